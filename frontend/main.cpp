@@ -1,0 +1,2 @@
+// Tarnell, the menu front end.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Orvane, the succession model program.
+int main() { return 0; }

@@ -1,0 +1,219 @@
+// The text-record library of both programs: units, fixed-column layouts, free-format
+// records, whole-line text, in-memory records and the run-time reports.
+//
+// Lines are bytes: nothing is converted, widths count bytes (GBK texts stay GBK).
+// Every line written ends in CR LF; a line read ends at LF, a CR before it is dropped,
+// and a last line without a line feed still counts as a line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace records {
+
+// ---------------------------------------------------------------------------------------
+// Ending a program on a report.
+//
+// Every failure of either program is thrown as a RunError carrying the report text.
+// Each program's main catches it, lets the open units flush and close (their destructors
+// keep every line written so far), prints the report on standard error and exits non-zero.
+class RunError : public std::runtime_error {
+ public:
+  explicit RunError(const std::string& report) : std::runtime_error(report) {}
+};
+
+[[noreturn]] void Fail(const std::string& report);
+
+// The five run-time reports; `name` is the file as the program spelled it, with '/'.
+[[noreturn]] void FailFileNotFound(int unit, std::string_view name);   // "file not found, unit %d, file %s"
+[[noreturn]] void FailEndOfFile(int unit, std::string_view name);      // "end-of-file during read, unit %d, file %s"
+[[noreturn]] void FailConversion(int unit, std::string_view name);     // "input conversion error, unit %d, file %s"
+[[noreturn]] void FailSyntax(int unit, std::string_view name);         // "list-directed I/O syntax error, unit %d, file %s"
+[[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
+
+// Unit and name under which in-memory records report.
+inline constexpr int kInternalUnit = -1;
+inline constexpr std::string_view kInternalName = "internal record";
+
+// ---------------------------------------------------------------------------------------
+// Shared helpers.
+
+// Truncation toward zero, defined everywhere: NaN gives 0, values beyond the 32-bit range
+// (infinities included) give INT32_MIN or INT32_MAX.
+int32_t TruncToInt(float x);
+int32_t TruncToInt(double x);
+
+// File names as the programs spell them ("PlotSite\PARA.DAT", "PlotSite\Process.dat"):
+// backslashes become '/'. An existing file is found by its exact name first, then by a
+// case-insensitive match of each component in its folder; a name that matches nothing keeps
+// the program's spelling (a file written under it is created with that spelling).
+std::string DisplayName(std::string_view programName);   // backslashes turned to '/'
+std::string ResolvePath(std::string_view programName);   // the path to open on disk
+
+// ---------------------------------------------------------------------------------------
+// Fixed-column layouts.
+
+struct Field {
+  enum class Kind : uint8_t { Integer, Fixed, Text, TextOwn, Blanks, Literal, Group };
+  Kind kind = Kind::Blanks;
+  int width = 0;         // Integer, Fixed, Text: field width; Blanks: number of columns
+  int decimals = 0;      // Fixed: decimals
+  std::string literal;   // Literal: its bytes
+  int repeat = 0;        // Group: at most this many repetitions of `group`
+  std::vector<Field> group;
+};
+using Layout = std::vector<Field>;
+
+Field Int(int width);                    // integer w
+Field Fix(int width, int decimals);      // fixed-point w.d
+Field Text(int width);                   // text w
+Field Text();                            // text of the value's own length
+Field Blanks(int n);                     // n blanks
+Field Lit(std::string_view text);        // literal text
+Field Repeat(int times, Layout fields);  // k x (fields)
+
+// A value to write: a 32-bit integer, a single-precision real or a text.
+using OutValue = std::variant<int32_t, float, std::string_view>;
+
+// A variable to read into. A text variable has a fixed length in bytes: after a read the
+// string holds exactly `length` bytes.
+struct TextVar {
+  std::string* text;
+  size_t length;
+};
+using InVar = std::variant<int32_t*, float*, TextVar>;
+
+// Formats one fixed-column record (no line end). `asterisks`, when given, is increased by
+// the number of value fields written as asterisks.
+std::string FormatFixed(const Layout& layout, std::span<const OutValue> values, int64_t* asterisks = nullptr);
+
+// Field writers, exposed for tests and for the few places that build a line by hand.
+std::string FormatInteger(int32_t value, int width);           // asterisks when too wide
+std::string FormatFixedPoint(float value, int width, int decimals);  // ties to even; NaN, inf: asterisks
+
+// Parses one fixed-column record from `line`. Columns beyond the line read as blanks.
+// A field its variable cannot take fails with the conversion report of (unit, name).
+void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
+                std::string_view name);
+
+// ---------------------------------------------------------------------------------------
+// Sources of input lines: a file opened for reading, or the typed lines of the front end.
+
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line without its end; false at the end of the input.
+  virtual bool NextLine(std::string& line) = 0;
+  virtual int Unit() const = 0;
+  virtual std::string_view Name() const = 0;  // as the program spelled it, with '/'
+};
+
+// Reads one fixed-column record: consumes exactly one line (end-of-file report when none).
+void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars);
+
+// Reads one free-format record: fills `vars` from as many lines as needed and drops the rest
+// of the last one; with no variables it skips exactly one line. Blanks, tabs and one comma
+// separate; a slash ends the read; null values and r*v, r* repeat forms are honoured.
+void ReadFree(LineSource& in, std::span<const InVar> vars);
+
+// Reads a whole-line text into a variable of `length` bytes (cut or blank-padded).
+void ReadText(LineSource& in, std::string& text, size_t length);
+
+// Skips `count` lines (end-of-file report when the input ends first).
+void SkipLines(LineSource& in, int64_t count);
+
+// A file opened for reading ("open an existing file"). A missing file fails with the
+// file-not-found report; reading never creates a file.
+class InputFile final : public LineSource {
+ public:
+  InputFile(int unit, std::string_view programName);
+  ~InputFile() override;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool NextLine(std::string& line) override;
+  int Unit() const override { return unit_; }
+  std::string_view Name() const override { return name_; }
+  void Close();
+
+ private:
+  int unit_;
+  std::string name_;
+  std::string data_;  // the whole file, read at opening
+  size_t pos_ = 0;
+};
+
+// A file opened for writing ("open a file, creating it when missing"). The file is created
+// when missing; an existing file keeps its content until the first line is written, which
+// cuts it there, so the file then holds exactly the lines written since the opening.
+// Output is buffered; Close (or destruction, also while a report ends the program)
+// writes everything out.
+class OutputFile {
+ public:
+  OutputFile(int unit, std::string_view programName);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void WriteFixed(const Layout& layout, std::span<const OutValue> values);
+  // Integers as integer fields of width 12, texts as their bytes, nothing between items.
+  void WriteFree(std::span<const OutValue> values);
+  void WriteText(std::string_view text);  // whole-line text, trailing blanks included
+  void WriteLine(std::string_view line);  // a line already formatted (CR LF is added)
+  void Close();
+
+  int Unit() const { return unit_; }
+  std::string_view Name() const { return name_; }
+  int64_t AsteriskFields() const { return asterisks_; }  // value fields written as asterisks
+
+ private:
+  void Flush();
+  int unit_;
+  std::string name_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool truncated_ = false;
+  std::string buffer_;
+  int64_t asterisks_ = 0;
+};
+
+// Formats a free-format record (no line end) as OutputFile::WriteFree writes it.
+std::string FormatFree(std::span<const OutValue> values);
+
+// ---------------------------------------------------------------------------------------
+// In-memory records: a text variable of `length` bytes stands in for one line.
+
+// Writes a fixed-column record into a text of `length` bytes, blank-filled first.
+// A record longer than `length` fails with the overflow report.
+std::string FormatIntoText(size_t length, const Layout& layout, std::span<const OutValue> values);
+
+// Reads a fixed-column record from a text, as from a line of that length.
+void ReadFromText(std::string_view text, const Layout& layout, std::span<const InVar> vars);
+
+// The same with a status request: 0 when the read succeeded, a positive value when a field
+// could not be converted (the variables then hold what was read before the fault).
+int ReadFromTextStatus(std::string_view text, const Layout& layout, std::span<const InVar> vars);
+
+// A line source over lines held in memory (tests, typed lines).
+class StringSource final : public LineSource {
+ public:
+  StringSource(std::string_view text, int unit = kInternalUnit, std::string_view name = kInternalName);
+  bool NextLine(std::string& line) override;
+  int Unit() const override { return unit_; }
+  std::string_view Name() const override { return name_; }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+  int unit_;
+  std::string name_;
+};
+
+}  // namespace records
