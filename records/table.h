@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,11 +22,11 @@ class Table1 {
  public:
   explicit constexpr Table1(const char* name = "table") : name_(name) {}
   T& operator()(int i) {
-    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(N)) FailIndex(name_, i, N);
+    if ((static_cast<unsigned>(i) - 1u) >= static_cast<unsigned>(N)) FailIndex(name_, i, N);
     return v_[static_cast<size_t>(i - 1)];
   }
   const T& operator()(int i) const {
-    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(N)) FailIndex(name_, i, N);
+    if ((static_cast<unsigned>(i) - 1u) >= static_cast<unsigned>(N)) FailIndex(name_, i, N);
     return v_[static_cast<size_t>(i - 1)];
   }
   void Fill(const T& value) { v_.fill(value); }
@@ -43,14 +44,14 @@ class Table2 {
  public:
   explicit constexpr Table2(const char* name = "table") : name_(name) {}
   T& operator()(int i, int j) {
-    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(N1) ||
-        static_cast<unsigned>(j - 1) >= static_cast<unsigned>(N2))
+    if ((static_cast<unsigned>(i) - 1u) >= static_cast<unsigned>(N1) ||
+        (static_cast<unsigned>(j) - 1u) >= static_cast<unsigned>(N2))
       FailIndex2(name_, i, j, N1, N2);
     return v_[static_cast<size_t>(i - 1) * N2 + static_cast<size_t>(j - 1)];
   }
   const T& operator()(int i, int j) const {
-    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(N1) ||
-        static_cast<unsigned>(j - 1) >= static_cast<unsigned>(N2))
+    if ((static_cast<unsigned>(i) - 1u) >= static_cast<unsigned>(N1) ||
+        (static_cast<unsigned>(j) - 1u) >= static_cast<unsigned>(N2))
       FailIndex2(name_, i, j, N1, N2);
     return v_[static_cast<size_t>(i - 1) * N2 + static_cast<size_t>(j - 1)];
   }

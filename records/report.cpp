@@ -1,0 +1,122 @@
+// Run-time reports, shared helpers and the file-name resolver of the record library.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+
+namespace records {
+
+void Fail(const std::string& report) { throw RunError(report); }
+
+namespace {
+
+[[noreturn]] void FailWith(const char* cause, int unit, std::string_view name) {
+  std::string report(cause);
+  report += ", unit ";
+  report += std::to_string(unit);
+  report += ", file ";
+  report += DisplayName(name);
+  throw RunError(report);
+}
+
+}  // namespace
+
+void FailFileNotFound(int unit, std::string_view name) { FailWith("file not found", unit, name); }
+void FailEndOfFile(int unit, std::string_view name) { FailWith("end-of-file during read", unit, name); }
+void FailConversion(int unit, std::string_view name) { FailWith("input conversion error", unit, name); }
+void FailSyntax(int unit, std::string_view name) { FailWith("list-directed I/O syntax error", unit, name); }
+void FailOverflow(int unit, std::string_view name) { FailWith("output statement overflows record", unit, name); }
+
+int32_t TruncToInt(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0) return INT32_MAX;
+  if (x <= -2147483649.0) return INT32_MIN;
+  return static_cast<int32_t>(x);  // in range: truncation toward zero
+}
+
+int32_t TruncToInt(float x) { return TruncToInt(static_cast<double>(x)); }
+
+std::string DisplayName(std::string_view programName) {
+  std::string name(programName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder `dir` whose name equals `component` ignoring ASCII case (the
+// alphabetically first when several do); empty when none does.
+std::string FindCaseInsensitive(const std::string& dir, const std::string& component) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (const dirent* e = ::readdir(d)) {
+    const char* n = e->d_name;
+    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+    if (::strcasecmp(n, component.c_str()) == 0) {
+      if (best.empty() || std::strcmp(n, best.c_str()) < 0) best = n;
+    }
+  }
+  ::closedir(d);
+  return best;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view programName) {
+  const std::string name = DisplayName(programName);
+  if (name.empty() || Exists(name)) return name;
+
+  // Walk the components; each one found exactly or case-insensitively in the folder
+  // resolved so far. From the first component found neither way, the program's spelling
+  // is kept.
+  std::string resolved;
+  size_t pos = 0;
+  if (name[0] == '/') {
+    resolved = "/";
+    pos = 1;
+  }
+  bool found = true;
+  while (pos <= name.size()) {
+    size_t slash = name.find('/', pos);
+    if (slash == std::string::npos) slash = name.size();
+    const std::string component = name.substr(pos, slash - pos);
+    const bool last = slash == name.size();
+    std::string next;
+    if (component.empty() || component == "." || component == ".." || !found) {
+      next = component;
+    } else {
+      const std::string candidate = resolved + component;
+      if (Exists(candidate)) {
+        next = component;
+      } else {
+        std::string match = FindCaseInsensitive(resolved, component);
+        if (match.empty()) {
+          found = false;
+          next = component;
+        } else {
+          next = match;
+        }
+      }
+    }
+    resolved += next;
+    if (!last) resolved += '/';
+    pos = slash + 1;
+  }
+  return resolved;
+}
+
+}  // namespace records

@@ -1,0 +1,234 @@
+// Units on disk: opening, reading, writing with truncation at the first line, buffering,
+// the case-insensitive resolver and the reports naming unit and file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+#include "tests/support/testutil.h"
+
+using namespace records;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReportOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.what();
+  }
+  return "(no report)";
+}
+
+// Runs the test body with the current folder set to a fresh temporary folder.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(dir_.Path());
+  }
+  void TearDown() override { fs::current_path(old_); }
+  testutil::TempDir dir_;
+  fs::path old_;
+};
+
+using Files = InTempDir;
+
+TEST_F(Files, InputFileReadsLinesWithEitherEnd) {
+  testutil::WriteFile("in.dat", "one\r\ntwo\nthree");
+  InputFile in(3, "in.dat");
+  std::string line;
+  ASSERT_TRUE(in.NextLine(line));
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(in.NextLine(line));
+  EXPECT_EQ(line, "two");
+  ASSERT_TRUE(in.NextLine(line));
+  EXPECT_EQ(line, "three");
+  EXPECT_FALSE(in.NextLine(line));
+  EXPECT_EQ(in.Unit(), 3);
+  EXPECT_EQ(in.Name(), "in.dat");
+}
+
+TEST_F(Files, MissingInputFileIsReportedAndNotCreated) {
+  EXPECT_EQ(ReportOf([] { InputFile in(3, "PlotSite\\PARA.DAT"); }), "file not found, unit 3, file PlotSite/PARA.DAT");
+  EXPECT_FALSE(fs::exists("PlotSite"));
+  fs::create_directory("PlotSite");
+  EXPECT_EQ(ReportOf([] { InputFile in(2, "PlotSite\\INITIAL.dat"); }),
+            "file not found, unit 2, file PlotSite/INITIAL.dat");
+  EXPECT_FALSE(fs::exists("PlotSite/INITIAL.dat"));
+  EXPECT_EQ(ReportOf([] { InputFile in(2, "PlotSite"); }), "file not found, unit 2, file PlotSite");
+}
+
+TEST_F(Files, EmptyFileGivesEndOfFileAtFirstRead) {
+  fs::create_directory("PlotSite");
+  { OutputFile created(4, "PlotSite\\new.dat"); }
+  ASSERT_TRUE(fs::exists("PlotSite/new.dat"));
+  EXPECT_EQ(fs::file_size("PlotSite/new.dat"), 0u);
+  InputFile in(4, "PlotSite\\new.dat");
+  int32_t v = 0;
+  const std::vector<InVar> vars = {&v};
+  EXPECT_EQ(ReportOf([&] { ReadFree(in, vars); }), "end-of-file during read, unit 4, file PlotSite/new.dat");
+}
+
+TEST_F(Files, OutputFileInMissingFolderIsReported) {
+  EXPECT_EQ(ReportOf([] { OutputFile out(5, "NoSuchFolder\\x.dat"); }), "file not found, unit 5, file NoSuchFolder/x.dat");
+}
+
+TEST_F(Files, WritingCutsALongerFileAtTheFirstLine) {
+  testutil::WriteFile("out.dat", std::string(100000, 'x') + "\r\n");
+  {
+    OutputFile out(4, "out.dat");
+    const std::vector<OutValue> v = {int32_t{1}, std::string_view(","), int32_t{2}};
+    out.WriteFree(v);
+    out.WriteLine("second");
+    out.Close();
+  }
+  EXPECT_EQ(testutil::ReadFile("out.dat"), "           1,           2\r\nsecond\r\n");
+}
+
+TEST_F(Files, OpenedAndClosedWithoutWritingKeepsTheContent) {
+  testutil::WriteFile("keep.dat", "old content\r\n");
+  {
+    OutputFile out(4, "keep.dat");
+    out.Close();
+  }
+  EXPECT_EQ(testutil::ReadFile("keep.dat"), "old content\r\n");
+  { OutputFile out(4, "keep.dat"); }
+  EXPECT_EQ(testutil::ReadFile("keep.dat"), "old content\r\n");
+}
+
+TEST_F(Files, FirstLineCutsTheFileAtOnce) {
+  testutil::WriteFile("cut.dat", "old content that is long\r\n");
+  OutputFile out(4, "cut.dat");
+  out.WriteLine("a");
+  // Cut at the first line; the line itself is still in the buffer.
+  EXPECT_EQ(fs::file_size("cut.dat"), 0u);
+  out.Close();
+  EXPECT_EQ(testutil::ReadFile("cut.dat"), "a\r\n");
+}
+
+TEST_F(Files, DestructorFlushesEverythingWritten) {
+  std::string expected;
+  try {
+    OutputFile out(6, "STRUCT.dat");
+    for (int i = 0; i < 20000; ++i) {
+      const std::vector<OutValue> v = {int32_t{i}, float(i) * 0.5f};
+      out.WriteFixed({Int(8), Fix(10, 1)}, v);
+      expected += FormatFixed({Int(8), Fix(10, 1)}, v) + "\r\n";
+    }
+    Fail("stop");
+  } catch (const RunError&) {
+  }
+  EXPECT_EQ(testutil::ReadFile("STRUCT.dat"), expected);
+}
+
+TEST_F(Files, WriteKindsAndAsteriskCount) {
+  {
+    OutputFile out(7, "SOIL.dat");
+    const std::vector<OutValue> v = {int32_t{12345}, 1.0e7f, int32_t{1}};
+    out.WriteFixed({Int(3), Fix(6, 1), Int(3), Blanks(4)}, v);
+    out.WriteText("Picea asperata      ");
+    EXPECT_EQ(out.AsteriskFields(), 2);
+    EXPECT_EQ(out.Unit(), 7);
+    EXPECT_EQ(out.Name(), "SOIL.dat");
+  }
+  EXPECT_EQ(testutil::ReadFile("SOIL.dat"), "*********  1\r\nPicea asperata      \r\n");
+}
+
+TEST_F(Files, WriteAfterCloseIsAnError) {
+  OutputFile out(4, "c.dat");
+  out.Close();
+  EXPECT_THROW(out.WriteLine("x"), RunError);
+  out.Close();  // closing twice is harmless
+}
+
+TEST_F(Files, BytesPassUnchanged) {
+  std::string bytes;
+  for (int c = 1; c < 256; ++c) {
+    if (c != '\n' && c != '\r') bytes += static_cast<char>(c);
+  }
+  {
+    OutputFile out(5, "FEATURE.dat");
+    out.WriteLine(bytes);
+  }
+  EXPECT_EQ(testutil::ReadFile("FEATURE.dat"), bytes + "\r\n");
+  InputFile in(1, "FEATURE.dat");
+  std::string t;
+  ReadText(in, t, bytes.size());
+  EXPECT_EQ(t, bytes);
+}
+
+TEST_F(Files, ResolverFindsExistingFileIgnoringCase) {
+  fs::create_directory("PlotSite");
+  testutil::WriteFile("PlotSite/Process.dat", "old\r\n");
+  EXPECT_EQ(ResolvePath("PlotSite\\PROCESS.dat"), "PlotSite/Process.dat");
+  EXPECT_EQ(ResolvePath("plotsite\\process.DAT"), "PlotSite/Process.dat");
+  EXPECT_EQ(ResolvePath("PlotSite/Process.dat"), "PlotSite/Process.dat");
+  // A missing file keeps the program's spelling; its folder is found ignoring case.
+  EXPECT_EQ(ResolvePath("PlotSite\\SOIL.dat"), "PlotSite/SOIL.dat");
+  EXPECT_EQ(ResolvePath("PLOTSITE\\SOIL.dat"), "PlotSite/SOIL.dat");
+  EXPECT_EQ(ResolvePath("Other\\SOIL.dat"), "Other/SOIL.dat");
+  EXPECT_EQ(ResolvePath("./PlotSite/process.dat"), "./PlotSite/Process.dat");
+  EXPECT_EQ(DisplayName("PlotSite\\PARA.DAT"), "PlotSite/PARA.DAT");
+  // An exact match wins over a case-insensitive one.
+  testutil::WriteFile("PlotSite/PROCESS.dat", "exact\r\n");
+  EXPECT_EQ(ResolvePath("PlotSite\\PROCESS.dat"), "PlotSite/PROCESS.dat");
+  // Absolute paths.
+  const std::string abs = (dir_.Path() / "plotsite" / "process.dat").string();
+  const std::string found = ResolvePath(abs);
+  EXPECT_TRUE(found == (dir_.Path() / "PlotSite" / "PROCESS.dat").string() ||
+              found == (dir_.Path() / "PlotSite" / "Process.dat").string())
+      << found;
+}
+
+TEST_F(Files, OldFileIsRewrittenNotLeftBeside) {
+  fs::create_directory("PlotSite");
+  testutil::WriteFile("PlotSite/Process.dat", "old line one\r\nold line two\r\n");
+  {
+    OutputFile out(4, "PlotSite\\PROCESS.dat");
+    out.WriteLine("new");
+  }
+  EXPECT_EQ(testutil::ReadFile("PlotSite/Process.dat"), "new\r\n");
+  EXPECT_FALSE(fs::exists("PlotSite/PROCESS.dat"));
+  {
+    InputFile in(3, "PLOTSITE\\process.dat");
+    std::string line;
+    ASSERT_TRUE(in.NextLine(line));
+    EXPECT_EQ(line, "new");
+    EXPECT_EQ(in.Name(), "PLOTSITE/process.dat");
+  }
+  // Reports name the file as the program spelled it.
+  EXPECT_EQ(ReportOf([] {
+              InputFile in(3, "PLOTSITE\\process.dat");
+              SkipLines(in, 2);
+            }),
+            "end-of-file during read, unit 3, file PLOTSITE/process.dat");
+}
+
+TEST_F(Files, CorrectFileReadManyTimes) {
+  std::string text;
+  for (int r = 0; r < 28; ++r) {
+    for (int c = 0; c < 12; ++c) text += " " + std::to_string(0.5 + r * 0.01 + c) + (c == 11 ? "" : ",");
+    text += "\r\n";
+  }
+  fs::create_directory("PlotSite");
+  testutil::WriteFile("PlotSite/CORRECT.dat", text);
+  float table[28][12];
+  for (int year = 0; year < 200; ++year) {
+    InputFile in(1, "PlotSite\\CORRECT.dat");
+    for (auto& row : table) {
+      std::vector<InVar> vars;
+      for (float& x : row) vars.emplace_back(&x);
+      ReadFree(in, vars);
+    }
+    in.Close();
+  }
+  EXPECT_FLOAT_EQ(table[27][11], 0.5f + 0.27f + 11.0f);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The fixed-column reader: integer, fixed-point and text fields, implied decimals, blanks,
+// exponents, conversion reports and in-memory reads.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+
+using namespace records;
+
+namespace {
+
+std::string ReportOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.what();
+  }
+  return "(no report)";
+}
+
+struct IntRead {
+  const char* line;
+  int width;
+  bool ok;
+  int32_t expected;
+};
+
+TEST(ParseFixed, IntegerFields) {
+  const IntRead cases[] = {
+      {"  10", 4, true, 10},       {"10  ", 4, true, 10},     {"1 0 ", 4, true, 10},
+      {"    ", 4, true, 0},        {"", 4, true, 0},          {"1.0 ", 4, false, 0},
+      {" -12", 4, true, -12},      {"+7", 4, true, 7},        {"- 5", 4, true, -5},
+      {"12345", 4, true, 1234},    {"abc", 4, false, 0},      {"1-2", 4, false, 0},
+      {"-", 4, false, 0},          {"+ ", 4, false, 0},       {"1e2", 4, false, 0},
+      {"2147483647", 10, true, INT32_MAX},                     {"-2147483648", 11, true, INT32_MIN},
+      {"2147483648", 10, false, 0},                            {"-2147483649", 11, false, 0},
+      {"99999999999999999999", 20, false, 0},                  {"00000000000000000012", 20, true, 12},
+      {"\t1", 2, false, 0},
+  };
+  for (const IntRead& c : cases) {
+    int32_t v = -99;
+    const std::vector<InVar> vars = {&v};
+    if (c.ok) {
+      EXPECT_NO_THROW(ParseFixed(c.line, {Int(c.width)}, vars, 3, "PlotSite/PARA.DAT")) << c.line;
+      EXPECT_EQ(v, c.expected) << "'" << c.line << "'";
+    } else {
+      EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Int(c.width)}, vars, 3, "PlotSite/PARA.DAT"); }),
+                "input conversion error, unit 3, file PlotSite/PARA.DAT")
+          << "'" << c.line << "'";
+    }
+  }
+}
+
+struct FixRead {
+  const char* line;
+  int width;
+  int decimals;
+  bool ok;
+  float expected;
+};
+
+TEST(ParseFixed, FixedPointFields) {
+  const FixRead cases[] = {
+      {"  15   ", 7, 2, true, 0.15f},     {"  1 5  ", 7, 2, true, 0.15f},   {"  15.0 ", 7, 2, true, 15.0f},
+      {"-1.5E1 ", 7, 2, true, -15.0f},   {"", 7, 2, true, 0.0f},           {"       ", 7, 2, true, 0.0f},
+      {"15.", 7, 2, true, 15.0f},        {".5", 7, 2, true, 0.5f},         {"-.5", 7, 2, true, -0.5f},
+      {"1.5D1", 7, 2, true, 15.0f},      {"1.5d1", 7, 2, true, 15.0f},     {"1.5e-1", 7, 2, true, 0.15f},
+      {"1.5+1", 7, 2, true, 15.0f},      {"1.5-1", 7, 2, true, 0.15f},     {"15E1", 7, 2, true, 1.5f},
+      {"15+1", 7, 2, true, 1.5f},        {"12345", 7, 0, true, 12345.0f},  {"12345", 7, 3, true, 12.345f},
+      {"1 2 . 5", 7, 0, true, 12.5f},    {"+3", 7, 1, true, 0.3f},         {"  -0  ", 7, 1, true, -0.0f},
+      {"1.5E 1", 7, 2, true, 15.0f},     {"1234567", 5, 1, true, 1234.5f},
+      {"abc", 7, 2, false, 0},           {"1.5.", 7, 2, false, 0},         {"1..5", 7, 2, false, 0},
+      {"1.5E", 7, 2, false, 0},          {"1.5E+", 7, 2, false, 0},        {"E5", 7, 2, false, 0},
+      {".", 7, 2, false, 0},             {"-", 7, 2, false, 0},            {"+-1", 7, 2, false, 0},
+      {"1.5x", 7, 2, false, 0},          {"inf", 7, 2, false, 0},          {"nan", 7, 2, false, 0},
+      {"*******", 7, 2, false, 0},       {"1E99", 7, 2, false, 0},         {"1.5E1.0", 7, 2, false, 0},
+      {"1E-99", 7, 2, true, 0.0f},       {"-1E-99", 7, 2, true, -0.0f},    {"3.4E38", 7, 0, true, 3.4e38f},
+  };
+  for (const FixRead& c : cases) {
+    float v = -99.0f;
+    const std::vector<InVar> vars = {&v};
+    if (c.ok) {
+      EXPECT_NO_THROW(ParseFixed(c.line, {Fix(c.width, c.decimals)}, vars, 1, "x")) << c.line;
+      EXPECT_EQ(v, c.expected) << "'" << c.line << "' " << c.width << "." << c.decimals;
+      EXPECT_EQ(std::signbit(v), std::signbit(c.expected)) << c.line;
+    } else {
+      EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Fix(c.width, c.decimals)}, vars, 1, "x"); }),
+                "input conversion error, unit 1, file x")
+          << "'" << c.line << "'";
+    }
+  }
+}
+
+TEST(ParseFixed, ExactDecimalConversion) {
+  // Correctly rounded from the decimal text, implied decimals included.
+  float v = 0;
+  const std::vector<InVar> vars = {&v};
+  ParseFixed("16777217", {Fix(8, 0)}, vars, 1, "x");
+  EXPECT_EQ(v, 16777216.0f);
+  ParseFixed("1", {Fix(8, 1)}, vars, 1, "x");
+  EXPECT_EQ(v, 0.1f);
+  ParseFixed("123456789012345678901234567890", {Fix(30, 29)}, vars, 1, "x");
+  EXPECT_EQ(v, 1.2345678901234567890f);
+}
+
+TEST(ParseFixed, TextFields) {
+  std::string t;
+  const std::vector<InVar> vars = {TextVar{&t, 5}};
+  ParseFixed("abcde", {Text(5)}, vars, 1, "x");
+  EXPECT_EQ(t, "abcde");
+  ParseFixed("abcdefgh", {Text(8)}, vars, 1, "x");  // rightmost 5 of 8
+  EXPECT_EQ(t, "defgh");
+  ParseFixed("abcdefgh", {Text(3)}, vars, 1, "x");  // 3 then 2 blanks
+  EXPECT_EQ(t, "abc  ");
+  ParseFixed("ab", {Text(5)}, vars, 1, "x");  // missing columns are blanks
+  EXPECT_EQ(t, "ab   ");
+  ParseFixed("ab", {Text(8)}, vars, 1, "x");  // rightmost 5 of "ab      "
+  EXPECT_EQ(t, "     ");
+  ParseFixed("abcdef", {Text(7)}, vars, 1, "x");  // rightmost 5 of "abcdef "
+  EXPECT_EQ(t, "cdef ");
+  ParseFixed("xyzuvwq", {Text()}, vars, 1, "x");  // the variable's own length
+  EXPECT_EQ(t, "xyzuv");
+  std::string gbk = "\xc2\xed\xce\xb2";
+  ParseFixed(gbk, {Text()}, vars, 1, "x");
+  EXPECT_EQ(t, gbk + " ");
+}
+
+TEST(ParseFixed, LayoutPositionsLiteralsBlanksAndGroups) {
+  int32_t a = 0, b = 0, c = 0;
+  float x = 0;
+  std::string s;
+  const std::vector<InVar> vars = {&a, &x, TextVar{&s, 3}, &b, &c};
+  ParseFixed("  12ZZ 1.5  abc   7   8extra", {Int(4), Lit("ZZ"), Fix(4, 1), Blanks(2), Text(3), Repeat(5, {Int(4)})},
+             vars, 1, "x");
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(x, 1.5f);
+  EXPECT_EQ(s, "abc");
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(c, 8);
+}
+
+TEST(ParseFixed, MismatchAndTooManyVariablesAreErrors) {
+  float x = 0;
+  int32_t i = 0;
+  const std::vector<InVar> fv = {&x};
+  EXPECT_THROW(ParseFixed("1", {Int(3)}, fv, 1, "x"), RunError);
+  const std::vector<InVar> iv = {&i};
+  EXPECT_THROW(ParseFixed("1", {Fix(3, 1)}, iv, 1, "x"), RunError);
+  const std::vector<InVar> two = {&i, &i};
+  EXPECT_THROW(ParseFixed("1", {Int(3)}, two, 1, "x"), RunError);
+}
+
+TEST(ParseFixed, VariablesBeforeTheFaultKeepWhatWasRead) {
+  int32_t a = 0, b = 5, c = 6;
+  const std::vector<InVar> vars = {&a, &b, &c};
+  EXPECT_EQ(ReadFromTextStatus("  1  x  3", {Int(3), Int(3), Int(3)}, vars), 1);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 5);
+  EXPECT_EQ(c, 6);
+}
+
+TEST(ReadFixed, ConsumesExactlyOneLine) {
+  StringSource src("  1  2  3\r\n  4\n", 7, "PlotSite\\SOIL.dat");
+  int32_t a = 0, b = 0;
+  std::vector<InVar> vars = {&a, &b};
+  ReadFixed(src, {Int(3), Int(3)}, vars);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  ReadFixed(src, {Int(3), Int(3)}, vars);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }), "end-of-file during read, unit 7, file PlotSite/SOIL.dat");
+}
+
+TEST(ReadFixed, ConversionReportNamesUnitAndFile) {
+  StringSource src("  x\n", 2, "PlotSite\\INITIAL.dat");
+  int32_t a = 0;
+  std::vector<InVar> vars = {&a};
+  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }), "input conversion error, unit 2, file PlotSite/INITIAL.dat");
+}
+
+TEST(ReadFromText, InMemoryRecords) {
+  int32_t key = -1;
+  const std::vector<InVar> vars = {&key};
+  EXPECT_EQ(ReadFromTextStatus("3", {Int(1)}, vars), 0);
+  EXPECT_EQ(key, 3);
+  EXPECT_EQ(ReadFromTextStatus(" ", {Int(1)}, vars), 0);
+  EXPECT_EQ(key, 0);
+  key = 9;
+  EXPECT_GT(ReadFromTextStatus("q", {Int(1)}, vars), 0);
+  EXPECT_EQ(key, 9);
+  EXPECT_EQ(ReportOf([&] { ReadFromText("q", {Int(1)}, vars); }),
+            "input conversion error, unit -1, file internal record");
+  float x = 0;
+  const std::vector<InVar> fv = {&x};
+  ReadFromText("  1500.5", {Fix(8, 1)}, fv);
+  EXPECT_EQ(x, 1500.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The readers' conversion agrees with a correctly rounded conversion of the same text.
+TEST(ParseFixed, ConversionMatchesFromChars) {
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  for (int n = 0; n < 200000; ++n) {
+    std::string text;
+    if (next() % 2) text += '-';
+    const int digits = 1 + static_cast<int>(next() % 12);
+    const int pointAt = static_cast<int>(next() % (digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == pointAt) text += '.';
+      text += static_cast<char>('0' + next() % 10);
+    }
+    if (pointAt == digits) text += '.';
+    if (next() % 3 == 0) text += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    float got = -1;
+    const std::vector<InVar> vars = {&got};
+    ASSERT_EQ(ReadFromTextStatus(text, {Fix(static_cast<int>(text.size()), 0)}, vars), 0) << text;
+    ASSERT_EQ(got, expected) << text;
+    StringSource src(text);
+    got = -1;
+    ReadFree(src, vars);
+    ASSERT_EQ(got, expected) << text;
+  }
+}
+
+}  // namespace

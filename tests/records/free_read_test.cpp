@@ -1,0 +1,316 @@
+// The free-format reader: separators, slash, null values, repeat counts, quoted texts,
+// integers from reals, reads across lines and the reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+
+using namespace records;
+
+namespace {
+
+std::string ReportOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.what();
+  }
+  return "(no report)";
+}
+
+std::string Next(LineSource& src) {
+  std::string line;
+  return src.NextLine(line) ? line : std::string("(end)");
+}
+
+TEST(ReadFree, ThreeIntegersAcrossLinesDropTheRest) {
+  StringSource src("12,50\n10 99\nnext\n");
+  int32_t a = 0, b = 0, c = 0;
+  const std::vector<InVar> vars = {&a, &b, &c};
+  ReadFree(src, vars);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 50);
+  EXPECT_EQ(c, 10);
+  EXPECT_EQ(Next(src), "next");
+}
+
+struct IntCase {
+  const char* text;
+  int32_t expected;
+};
+
+TEST(ReadFree, IntegersFromRealText) {
+  const IntCase cases[] = {
+      {"15.", 15},   {"7.9", 7},         {"2.9", 2},          {"-2.9", -2},  {"1.5E1", 15},  {"1.5e1", 15},
+      {"1.5D1", 15}, {"+4", 4},          {"-0.5", 0},         {"0", 0},      {".9", 0},      {"1.5+1", 15},
+      {"2147483647", INT32_MAX},         {"-2147483648", INT32_MIN},         {"2147483647.9", INT32_MAX},
+      {"-2147483648.9", INT32_MIN},      {"123456789.0", 123456789},
+  };
+  for (const IntCase& c : cases) {
+    StringSource src(c.text);
+    int32_t v = -99;
+    const std::vector<InVar> vars = {&v};
+    ReadFree(src, vars);
+    EXPECT_EQ(v, c.expected) << c.text;
+  }
+}
+
+struct RealCase {
+  const char* text;
+  float expected;
+};
+
+TEST(ReadFree, Reals) {
+  const RealCase cases[] = {
+      {"15", 15.0f},     {"15.", 15.0f},      {"1.5E1", 15.0f}, {"1.5d+1", 15.0f}, {"-.25", -0.25f},
+      {"0.1", 0.1f},     {"+3.5e-2", 0.035f}, {"1E-60", 0.0f},  {"3.4028234E38", 3.4028234e38f},
+      {"1.00000005960464477539062500000001", 1.0000001f},
+  };
+  for (const RealCase& c : cases) {
+    StringSource src(c.text);
+    float v = -99;
+    const std::vector<InVar> vars = {&v};
+    ReadFree(src, vars);
+    EXPECT_EQ(v, c.expected) << c.text;
+  }
+}
+
+TEST(ReadFree, NotANumberIsASyntaxError) {
+  const char* bad[] = {"abc", "******", "1.2.3", "--1", "1e", "+", ".", "inf", "nan", "Infinity",
+                       "1x", "'12'", "2147483648", "-2147483649", "3e10", "1e400", "0x10", "1.5E+"};
+  for (const char* text : bad) {
+    StringSource src(text, 3, "PlotSite\\PARA.DAT");
+    int32_t v = 0;
+    const std::vector<InVar> vars = {&v};
+    EXPECT_EQ(ReportOf([&] { ReadFree(src, vars); }), "list-directed I/O syntax error, unit 3, file PlotSite/PARA.DAT")
+        << text;
+  }
+  const char* badReal[] = {"abc", "****", "1..2", "inf", "-inf", "nan", "1e39", "-1e39", "1e", "1/2x"};
+  for (const char* text : badReal) {
+    StringSource src(text, 1, "PlotSite/CORRECT.dat");
+    float v = 0;
+    const std::vector<InVar> vars = {&v};
+    const std::string report = ReportOf([&] { ReadFree(src, vars); });
+    if (std::string(text) == "1/2x") {
+      EXPECT_EQ(report, "(no report)");  // the slash ends the read before "2x"
+      EXPECT_EQ(v, 1.0f);
+    } else {
+      EXPECT_EQ(report, "list-directed I/O syntax error, unit 1, file PlotSite/CORRECT.dat") << text;
+    }
+  }
+}
+
+TEST(ReadFree, Separators) {
+  StringSource src(" 1\t2 ,3,  4 , 5   6\n");
+  int32_t v[6] = {};
+  const std::vector<InVar> vars = {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]};
+  ReadFree(src, vars);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(v[i], i + 1);
+}
+
+TEST(ReadFree, NullValuesLeaveVariablesUnchanged) {
+  StringSource src(",2,,4, ,6\n");
+  int32_t v[6] = {-1, -1, -1, -1, -1, -1};
+  const std::vector<InVar> vars = {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]};
+  ReadFree(src, vars);
+  EXPECT_EQ(v[0], -1);
+  EXPECT_EQ(v[1], 2);
+  EXPECT_EQ(v[2], -1);
+  EXPECT_EQ(v[3], 4);
+  EXPECT_EQ(v[4], -1);
+  EXPECT_EQ(v[5], 6);
+}
+
+TEST(ReadFree, CommaAtLineEndThenNextLine) {
+  StringSource src("1,\n2\n,3\n");
+  int32_t a = 0, b = 0, c = 0;
+  const std::vector<InVar> vars = {&a, &b, &c};
+  ReadFree(src, vars);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);  // the comma at the start of line 3 separates 2 from 3
+}
+
+TEST(ReadFree, SlashEndsTheRead) {
+  StringSource src("1 2 / 3 4\n5\n");
+  int32_t v[4] = {0, 0, -1, -1};
+  const std::vector<InVar> vars = {&v[0], &v[1], &v[2], &v[3]};
+  ReadFree(src, vars);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 2);
+  EXPECT_EQ(v[2], -1);
+  EXPECT_EQ(v[3], -1);
+  EXPECT_EQ(Next(src), "5");
+  StringSource glued("7/8\n");
+  int32_t x = 0, y = -1;
+  const std::vector<InVar> xy = {&x, &y};
+  ReadFree(glued, xy);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, -1);
+}
+
+TEST(ReadFree, RepeatCounts) {
+  StringSource src("3*7 2* 1.5 2*'ab'\n");
+  int32_t i[5] = {0, 0, 0, -1, -1};
+  float x = 0;
+  std::string s1, s2;
+  const std::vector<InVar> vars = {&i[0], &i[1], &i[2], &i[3], &i[4], &x, TextVar{&s1, 3}, TextVar{&s2, 2}};
+  ReadFree(src, vars);
+  EXPECT_EQ(i[0], 7);
+  EXPECT_EQ(i[1], 7);
+  EXPECT_EQ(i[2], 7);
+  EXPECT_EQ(i[3], -1);
+  EXPECT_EQ(i[4], -1);
+  EXPECT_EQ(x, 1.5f);
+  EXPECT_EQ(s1, "ab ");
+  EXPECT_EQ(s2, "ab");
+
+  StringSource reals("28*0.5\n");
+  std::vector<float> r(12, 0.0f);
+  std::vector<InVar> rv;
+  for (float& f : r) rv.emplace_back(&f);
+  ReadFree(reals, rv);  // a count beyond the list gives only what the list takes
+  for (float f : r) EXPECT_EQ(f, 0.5f);
+
+  StringSource zero("0*5\n");
+  int32_t z = 0;
+  const std::vector<InVar> zv = {&z};
+  EXPECT_THROW(ReadFree(zero, zv), RunError);
+  StringSource bad("2*x\n");
+  EXPECT_THROW(ReadFree(bad, zv), RunError);
+  StringSource repeatedNullThenValue("2*,3\n");
+  int32_t n[3] = {-1, -1, -1};
+  const std::vector<InVar> nv = {&n[0], &n[1], &n[2]};
+  ReadFree(repeatedNullThenValue, nv);
+  EXPECT_EQ(n[0], -1);
+  EXPECT_EQ(n[1], -1);
+  EXPECT_EQ(n[2], 3);
+}
+
+TEST(ReadFree, Texts) {
+  StringSource src("ABCDEFGHIJKL Ab 'x y, /z' \"it\"\"s\" 'don''t'\n");
+  std::string a, b, c, d, e;
+  const std::vector<InVar> vars = {TextVar{&a, 10}, TextVar{&b, 10}, TextVar{&c, 8}, TextVar{&d, 4}, TextVar{&e, 5}};
+  ReadFree(src, vars);
+  EXPECT_EQ(a, "ABCDEFGHIJ");
+  EXPECT_EQ(b, "Ab        ");
+  EXPECT_EQ(c, "x y, /z ");
+  EXPECT_EQ(d, "it\"s");
+  EXPECT_EQ(e, "don't");
+  // A quoted text may go on over a line end.
+  StringSource two("'ab\ncd' 5\n");
+  std::string t;
+  int32_t i = 0;
+  const std::vector<InVar> tv = {TextVar{&t, 4}, &i};
+  ReadFree(two, tv);
+  EXPECT_EQ(t, "abcd");
+  EXPECT_EQ(i, 5);
+  // Unquoted text ends at a comma or slash.
+  StringSource comma("ab,cd/ef\n");
+  std::string x, y, z = "zz";
+  const std::vector<InVar> xyz = {TextVar{&x, 2}, TextVar{&y, 2}, TextVar{&z, 2}};
+  ReadFree(comma, xyz);
+  EXPECT_EQ(x, "ab");
+  EXPECT_EQ(y, "cd");
+  EXPECT_EQ(z, "zz");
+}
+
+TEST(ReadFree, GbkTextPassesUnchanged) {
+  const std::string gbk = "\xc2\xed\xce\xb2\xcb\xc9";
+  StringSource src(gbk + " 3\n");
+  std::string name;
+  int32_t n = 0;
+  const std::vector<InVar> vars = {TextVar{&name, 8}, &n};
+  ReadFree(src, vars);
+  EXPECT_EQ(name, gbk + "  ");
+  EXPECT_EQ(n, 3);
+}
+
+TEST(ReadFree, NoVariablesSkipsOneLine) {
+  StringSource src("a b c\nd\n");
+  ReadFree(src, {});
+  EXPECT_EQ(Next(src), "d");
+  StringSource empty("");
+  EXPECT_THROW(ReadFree(empty, {}), RunError);
+}
+
+TEST(ReadFree, BlankLinesAreSkippedAndEndOfFileReported) {
+  StringSource src("\n   \n\t\n 4\r\n", 4, "PlotSite\\SOIL.dat");
+  int32_t a = 0, b = 0;
+  const std::vector<InVar> one = {&a};
+  ReadFree(src, one);
+  EXPECT_EQ(a, 4);
+  const std::vector<InVar> two = {&a, &b};
+  EXPECT_EQ(ReportOf([&] { ReadFree(src, two); }), "end-of-file during read, unit 4, file PlotSite/SOIL.dat");
+  StringSource partial("1\n", 4, "S");
+  EXPECT_EQ(ReportOf([&] { ReadFree(partial, two); }), "end-of-file during read, unit 4, file S");
+  EXPECT_EQ(a, 1);
+}
+
+TEST(ReadFree, FixedAndFreeReadsAlternate) {
+  StringSource src("   1   2\n3 4 5\n  6\n");
+  int32_t a = 0, b = 0;
+  const std::vector<InVar> vars = {&a, &b};
+  ReadFixed(src, {Int(4), Int(4)}, vars);
+  EXPECT_EQ(a + b, 3);
+  ReadFree(src, vars);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 4);
+  const std::vector<InVar> one = {&a};
+  ReadFixed(src, {Int(3)}, one);
+  EXPECT_EQ(a, 6);
+}
+
+TEST(ReadFree, ReadsFixedColumnOutput) {
+  // The front end reads the model's fixed-column rows with free-format reads.
+  const std::vector<OutValue> values = {int32_t{1500}, 12.5f, -0.004f, 3.0f};
+  const std::string line = FormatFixed({Int(6), Repeat(3, {Fix(8, 2)})}, values);
+  StringSource src(line + "\r\n");
+  int32_t e = 0;
+  float x[3] = {};
+  const std::vector<InVar> vars = {&e, &x[0], &x[1], &x[2]};
+  ReadFree(src, vars);
+  EXPECT_EQ(e, 1500);
+  EXPECT_EQ(x[0], 12.5f);
+  EXPECT_EQ(x[1], 0.0f);
+  EXPECT_EQ(x[2], 3.0f);
+}
+
+TEST(ReadText, WholeLine) {
+  StringSource src("Picea asperata\nabcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH\n");
+  std::string t;
+  ReadText(src, t, 20);
+  EXPECT_EQ(t, "Picea asperata      ");
+  ReadText(src, t, 40);
+  EXPECT_EQ(t, "abcdefghijklmnopqrstuvwxyz0123456789ABCD");
+  EXPECT_THROW(ReadText(src, t, 5), RunError);
+}
+
+TEST(SkipLines, CountsAndEnd) {
+  StringSource src("1\n2\n3\n", 5, "F");
+  SkipLines(src, 0);
+  SkipLines(src, 2);
+  EXPECT_EQ(Next(src), "3");
+  EXPECT_EQ(ReportOf([&] { SkipLines(src, 1); }), "end-of-file during read, unit 5, file F");
+}
+
+TEST(StringSource, LineEnds) {
+  StringSource src("a\r\nb\n\nc\r\r\nlast");
+  EXPECT_EQ(Next(src), "a");
+  EXPECT_EQ(Next(src), "b");
+  EXPECT_EQ(Next(src), "");
+  EXPECT_EQ(Next(src), "c\r");
+  EXPECT_EQ(Next(src), "last");  // a last line without a line feed counts
+  EXPECT_EQ(Next(src), "(end)");
+  StringSource none("");
+  EXPECT_EQ(Next(none), "(end)");
+  StringSource one("x\n");
+  EXPECT_EQ(Next(one), "x");
+  EXPECT_EQ(Next(one), "(end)");
+}
+
+}  // namespace
