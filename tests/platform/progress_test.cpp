@@ -1,0 +1,155 @@
+// The model's progress display without a window: the terminal line, its throttling, and
+// the window's drawing on a canvas.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "platform/progress.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+std::string Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  return out;
+}
+
+void SimulateRun(platform::Progress& p, int elevations, int years) {
+  p.SetRange(years);
+  for (int e = 0; e < elevations; ++e) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%10d", 1500 + 100 * e);
+    p.SetElevationText(field);
+    for (int y = 1; y <= years; ++y) {
+      std::snprintf(field, sizeof field, "%10d", y);
+      p.SetPosition(y);
+      p.SetYearText(field);
+    }
+  }
+}
+
+TEST(ProgressTest, WithoutATerminalOneLineIsWrittenPerElevation) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    auto p = platform::TerminalProgress(out, false);
+    SimulateRun(*p, 3, 200);
+  }
+  EXPECT_EQ(Contents(out), "elevation       1500\nelevation       1600\nelevation       1700\n");
+  std::fclose(out);
+}
+
+TEST(ProgressTest, OnATerminalTheLineIsRedrawnInPlaceAndEndedAtTheEnd) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    auto p = platform::TerminalProgress(out, true);
+    SimulateRun(*p, 2, 100000);
+  }
+  const std::string text = Contents(out);
+  std::fclose(out);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.front(), '\r');
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+  // Throttled: far fewer redraws than the 200000 updates.
+  EXPECT_LT(std::count(text.begin(), text.end(), '\r'), 200);
+  // The final redraw shows the last elevation, the last year and a full bar.
+  const std::string last = text.substr(text.rfind('\r'));
+  EXPECT_EQ(last, "\relevation       1600  year     100000  [" + std::string(30, '#') + "]\n");
+}
+
+TEST(ProgressTest, UpdatesCostNextToNothing) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    auto p = platform::TerminalProgress(out, true);
+    SimulateRun(*p, 10, 100000);  // a million years
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fclose(out);
+  EXPECT_LT(seconds, 2.0);
+}
+
+TEST(ProgressTest, WithoutADisplayOpenProgressWritesToStandardError) {
+  testutil::TempDir dir;
+  const std::string path = (dir / "stderr.txt").string();
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  std::FILE* capture = std::fopen(path.c_str(), "w");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), STDERR_FILENO);
+  {
+    auto p = platform::OpenProgress();
+    SimulateRun(*p, 2, 10);
+  }
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::fclose(capture);
+  EXPECT_EQ(testutil::ReadFile(path), "elevation       1500\nelevation       1600\n");
+}
+
+TEST(ProgressTest, NullProgressAcceptsEveryUpdate) {
+  auto p = platform::NullProgress();
+  SimulateRun(*p, 2, 10);
+}
+
+TEST(ProgressTest, ControlBytesNeverReachTheTerminal) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    auto p = platform::TerminalProgress(out, false);
+    p->SetElevationText("\x1b[2J\n");
+  }
+  EXPECT_EQ(Contents(out), "elevation ?[2J?\n");
+  std::fclose(out);
+}
+
+TEST(ProgressWindowTest, WindowShowsLabelsFieldsAndBar) {
+  platform::TextRenderer fonts;
+  if (!fonts.Available()) GTEST_SKIP() << "no font installed";
+  platform::Canvas canvas;
+  platform::ProgressView view;
+  view.range = 200;
+  view.position = 100;
+  view.elevation = "      1500";
+  view.year = "       100";
+  platform::DrawProgressWindow(canvas, fonts, view);
+  ASSERT_EQ(canvas.Width(), platform::kProgressWidth);
+  ASSERT_EQ(canvas.Height(), platform::kProgressHeight);
+  auto inkIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += canvas.At(x, y) == 0;
+    return n;
+  };
+  EXPECT_GT(inkIn(57, 15, 131, 27), 20);   // elevation label
+  EXPECT_GT(inkIn(57, 41, 131, 58), 20);   // year label
+  EXPECT_GT(inkIn(138, 16, 271, 35), 10);  // elevation field
+  EXPECT_GT(inkIn(138, 41, 271, 60), 5);   // year field
+  // Half the bar is filled.
+  EXPECT_EQ(canvas.At(60, 75), 9);
+  EXPECT_EQ(canvas.At(180, 75), 9);
+  EXPECT_EQ(canvas.At(200, 75), 15);
+  if (const char* dir = std::getenv("ORVANE_PICTURE_DIR")) platform::SavePng(canvas, std::string(dir) + "/progress.png");
+}
+
+}  // namespace
