@@ -213,7 +213,11 @@ TEST_F(Files, OldFileIsRewrittenNotLeftBeside) {
 TEST_F(Files, CorrectFileReadManyTimes) {
   std::string text;
   for (int r = 0; r < 28; ++r) {
-    for (int c = 0; c < 12; ++c) text += " " + std::to_string(0.5 + r * 0.01 + c) + (c == 11 ? "" : ",");
+    for (int c = 0; c < 12; ++c) {
+      text += ' ';
+      text += std::to_string(0.5 + r * 0.01 + c);
+      if (c != 11) text += ',';
+    }
     text += "\r\n";
   }
   fs::create_directory("PlotSite");

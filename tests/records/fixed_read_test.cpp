@@ -223,7 +223,10 @@ TEST(ParseFixed, ConversionMatchesFromChars) {
       text += static_cast<char>('0' + next() % 10);
     }
     if (pointAt == digits) text += '.';
-    if (next() % 3 == 0) text += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+    if (next() % 3 == 0) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(next() % 40) - 20);
+    }
     float expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     float got = -1;
