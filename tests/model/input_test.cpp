@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "model/steps.h"
+#include "tests/model/para_fixture.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Para;
+
+// Runs INPSUB on `para` in a fresh folder; returns the model, or the report of its failure.
+struct InputRun {
+  testutil::TempDir dir;
+  std::unique_ptr<Model> model = fixture::NewModel();
+  std::string error;  // empty when INPSUB succeeded
+
+  explicit InputRun(const Para& para, const std::string& initial = "", bool withCorrect = true) {
+    fixture::WritePlotSite(dir.Path(), para);
+    if (!withCorrect) fs::remove(dir / "PlotSite" / "CORRECT.dat");
+    if (!initial.empty()) testutil::WriteFile(dir / "PlotSite" / "INITIAL.dat", initial);
+    fixture::InFolder in(dir.Path());
+    try {
+      INPSUB(*model);
+      FINISH(*model);
+    } catch (const records::RunError& e) {
+      error = e.what();
+    }
+  }
+  std::string Result(const std::string& name) const { return testutil::ReadFile(dir / "PlotSite" / name); }
+};
+
+std::string Pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+TEST(Inpsub, WritesEveryHeaderLineByteForByte) {
+  InputRun run{Para{}};
+  ASSERT_EQ(run.error, "");
+  const std::string counts = "           2           2           2\r\n";
+  EXPECT_EQ(run.Result("PROCESS.dat"), counts);
+  EXPECT_EQ(run.Result("SOIL.dat"), counts);
+  EXPECT_EQ(run.Result("STRUCT.dat"), "           2          20           2\r\n");
+  EXPECT_EQ(run.Result("GradeSites.csv"),
+            "           2,           3\r\n"
+            "  \xD1\xF9\xB5\xD8\xB8\xDF\xB3\xCC,OAK       ,FIR       ,\r\n");
+  // SITEDD: months above 5 degC exceed it by 1+7+11+14+13+8+1 = 55 degrees, times 30.5 days.
+  EXPECT_EQ(run.Result("FEATURE.dat"), Pad("Latitude", 20) + "   45.0\r\n" + Pad("Lowest elevation", 20) +
+                                           " 1000.0\r\n" + Pad("Degree-days", 20) + " 1677.5\r\n" +
+                                           "           2           2          20\r\n" + Pad("Oak tree", 40) +
+                                           "\r\n" + "Fir tree, a description longer than fort\r\n");
+}
+
+TEST(Inpsub, DerivesTheSiteAndSpeciesConstants) {
+  Para para;
+  para.Line(32) = "OAK 300. 100. 3000. 150. 900. 4000. 3 3 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8";
+  para.Line(33) = "FIR 250. 60. 2500. 140. 300. 1800. 1 15 2 2.0 -1.0 -3.0 10 0.07 2.45 0.3 1.8 99 extra";
+  para.Line(11) = " 833.33";
+  para.Line(15) = "  60.00";
+  InputRun run{para};
+  ASSERT_EQ(run.error, "");
+  const Model& m = *run.model;
+  EXPECT_EQ(m.S.MAXTREE, 416);
+  EXPECT_EQ(m.S.LATROW, 15);
+  EXPECT_NEAR(m.S.CSLOPE, 0.5f, 1e-6f);
+  EXPECT_FLOAT_EQ(m.S.PFIRE, 0.001f);
+  EXPECT_FLOAT_EQ(m.S.PWIND, 0.002f);
+  EXPECT_FLOAT_EQ(m.S.FCPCT, 35.0f);
+  EXPECT_EQ(m.S.NELEV, 2);
+  EXPECT_FLOAT_EQ(m.SP.B2(1), 57.4f);
+  EXPECT_FLOAT_EQ(m.SP.B3(1), 0.287f);
+  EXPECT_FLOAT_EQ(m.SP.DRTOL(1), 0.8f);
+  EXPECT_EQ(m.SP.DRTOL(2), 0.0f);
+  EXPECT_FLOAT_EQ(m.SP.SEEDIN(2), 100.0f);
+  EXPECT_FLOAT_EQ(m.SP.SEEDLOC(2), 0.1f);
+  EXPECT_FLOAT_EQ(m.SP.SPROUTR(2), 0.001f);
+  EXPECT_EQ(m.SP.FDRT(2), 1.0f);
+  EXPECT_EQ(m.SP.FDEG(2), 1.0f);
+  EXPECT_EQ(m.SP.SPNAME(2), "FIR       ");
+  EXPECT_EQ(m.SP.LWT(2), 10);
+  EXPECT_EQ(m.SP.ALE(2), 1.8f);  // extra values after the 18th are ignored
+}
+
+TEST(Inpsub, ReadsSettingsByTheirFieldRules) {
+  struct Case {
+    int line;
+    std::string text;
+    int32_t Settings::*intField;
+    float Settings::*realField;
+    double expected;
+  };
+  const Case cases[] = {
+      {12, "  29.00", &Settings::LATROW, nullptr, 1},
+      {12, "  31.50", &Settings::LATROW, nullptr, 2},
+      {12, "  58.40", &Settings::LATROW, nullptr, 28},
+      {12, " -80.00", &Settings::LATROW, nullptr, 1},
+      {11, "    833", nullptr, &Settings::AREA, 8.33},  // implied decimals
+      {11, " 1201.9", &Settings::MAXTREE, nullptr, 600},
+      {8, "12345", &Settings::NYEARS, nullptr, 1234},   // columns 1-4 only
+      {8, "  1.", nullptr, nullptr, 0},                 // (refused: a point in an integer field)
+      {14, "1000 3000 300", &Settings::NELEV, nullptr, 6},
+      {14, "1000,500,100", &Settings::NELEV, nullptr, -5},
+      {14, "1000. 2000. 0.", &Settings::NELEV, nullptr, 0},
+      {14, "1000. 2000. -100.", &Settings::NELEV, nullptr, 0},
+      {23, "100 0 2.0 -0.1", &Settings::ICCDUR, nullptr, 0},
+      {23, "100. 5.9 2.0 -0.1", &Settings::ICCDUR, nullptr, 5},
+  };
+  for (const Case& c : cases) {
+    Para para;
+    para.Line(c.line) = c.text;
+    InputRun run{para};
+    if (c.intField == nullptr && c.realField == nullptr) {
+      EXPECT_NE(run.error.find("input conversion error, unit 3"), std::string::npos) << c.text;
+      continue;
+    }
+    ASSERT_EQ(run.error, "") << c.text;
+    if (c.intField != nullptr) {
+      EXPECT_EQ(run.model->S.*c.intField, c.expected) << c.text;
+    } else {
+      EXPECT_FLOAT_EQ(run.model->S.*c.realField, static_cast<float>(c.expected)) << c.text;
+    }
+  }
+}
+
+TEST(Inpsub, GradeCountsAnnounceTheElevationsOfTheList) {
+  struct Case {
+    std::string range;
+    std::string counts;
+  };
+  const Case cases[] = {
+      {"1000. 2000. 0.", "           2,           1"},
+      {"1000. 500. 100.", "           2,          -4"},
+      {"1000. 3000. 300.", "           2,           7"},
+  };
+  for (const Case& c : cases) {
+    Para para;
+    para.Line(14) = c.range;
+    InputRun run{para};
+    ASSERT_EQ(run.error, "") << c.range;
+    EXPECT_EQ(testutil::SplitCrLf(run.Result("GradeSites.csv")).at(0), c.counts);
+  }
+}
+
+TEST(Inpsub, ColdSiteHasNoDegreeDays) {
+  Para para;
+  para.Line(24) = "-10.00 -7.00 -1.00  2.00  4.00  5.00  5.00  5.00  3.00  1.00 -2.00 -8.00";
+  InputRun run{para};
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(testutil::SplitCrLf(run.Result("FEATURE.dat")).at(2), Pad("Degree-days", 20) + "    0.0");
+}
+
+// Every refusal names the parameter file and the line, and leaves the results of the previous
+// run as they were.
+TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string inReport;
+  };
+  const Case cases[] = {
+      {6, "   0", "NPLOT = 0"},
+      {6, "  51", "NPLOT = 51"},
+      {7, "   0", "NSPEC = 0"},
+      {7, "  50", "NSPEC = 50"},
+      {8, "   0", "NYEARS = 0"},
+      {8, "  -1", "NYEARS = -1"},
+      {9, "   0", "NOUT = 0"},
+      {9, "  -5", "NOUT = -5"},
+      {11, "   0.00", "AREA = 0"},
+      {11, "  -1.00", "AREA = -1"},
+      {11, "1202.00", "601 trees"},
+      {12, "  58.50", "LAT = 58.5"},
+      {14, "1000. 1200.", "value 3 is missing"},
+      {14, "1000. 1200. /", "value 3 is missing"},
+      {14, "0. 1E10 1.", "32-bit"},
+      {23, "200 50 0.0", "value 4 is missing"},
+      {23, "200 -1 0.0 0.0", "ICCDUR = -1"},
+      {23, "2147483000 1000 0.0 0.0", "32-bit"},
+      {23, "-2147483640 10 0.0 0.0", "32-bit"},  // IYEAR - ICCSTART beyond 32 bits
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 0 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "LCLASS = 0"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 6 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "LCLASS = 6"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 0 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 0"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 4 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 4"},
+      {32, "OAK 300. 0. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = 0"},
+      {32, "OAK 300. -5. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = -5"},
+      {32, "OAK 300. 90. 130. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "HMAX = 130"},
+      {32, "OAK 300. 90. 2800. 150. 900. 900. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DDMAX = DDMIN"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 2 40 0.5 0.5 6 0.12 2.4 0.16 1.8", "10 ** SEEDIN"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16", "value 18 is missing"},
+      {33, "FIR 250. 60. 2500. 140. 300. 1800. 1 9 2", "value 11 is missing"},
+  };
+  for (const Case& c : cases) {
+    Para para;
+    para.Line(c.line) = c.text;
+    testutil::TempDir dir;
+    fixture::WritePlotSite(dir.Path(), para);
+    testutil::WriteFile(dir / "PlotSite" / "PROCESS.dat", "results of the previous run\r\n");
+    std::string error;
+    {
+      fixture::InFolder in(dir.Path());
+      auto m = fixture::NewModel();
+      try {
+        INPSUB(*m);
+      } catch (const records::RunError& e) {
+        error = e.what();
+      }
+    }
+    EXPECT_NE(error.find("PlotSite/PARA.DAT, line " + std::to_string(c.line) + ":"), std::string::npos)
+        << c.text << "\n  report: " << error;
+    EXPECT_NE(error.find(c.inReport), std::string::npos) << c.text << "\n  report: " << error;
+    EXPECT_EQ(testutil::ReadFile(dir / "PlotSite" / "PROCESS.dat"), "results of the previous run\r\n");
+    for (const char* name : {"STRUCT.dat", "SOIL.dat", "FEATURE.dat", "GradeSites.csv"}) {
+      EXPECT_FALSE(fs::exists(dir / "PlotSite" / name)) << name << " after " << c.text;
+    }
+  }
+}
+
+TEST(Inpsub, ReportsShortAndUnreadableFilesBeforeOpeningTheResults) {
+  struct Case {
+    const char* what;
+    void (*change)(Para&);
+    std::string inReport;
+  };
+  const Case cases[] = {
+      {"letters in an integer field", [](Para& p) { p.Line(6) = "  ab"; }, "input conversion error, unit 3"},
+      {"letters in line 13", [](Para& p) { p.Line(13) = "  x"; }, "input conversion error, unit 3"},
+      {"a word in a species row", [](Para& p) { p.Line(32) = "OAK old"; }, "list-directed I/O syntax error, unit 3"},
+      {"no descriptions", [](Para& p) { p.lines.resize(35); }, "end-of-file during read, unit 3"},
+  };
+  for (const Case& c : cases) {
+    Para para;
+    c.change(para);
+    InputRun run{para};
+    EXPECT_NE(run.error.find(c.inReport), std::string::npos) << c.what << ": " << run.error;
+    EXPECT_FALSE(fs::exists(run.dir / "PlotSite" / "PROCESS.dat")) << c.what;
+  }
+}
+
+TEST(Inpsub, ChecksTheCorrectionTableWhenAnElevationWillRun) {
+  {
+    InputRun run{Para{}, "", /*withCorrect=*/false};
+    EXPECT_NE(run.error.find("file not found, unit 1, file PlotSite/CORRECT.dat"), std::string::npos) << run.error;
+    EXPECT_FALSE(fs::exists(run.dir / "PlotSite" / "PROCESS.dat"));
+    EXPECT_FALSE(fs::exists(run.dir / "PlotSite" / "CORRECT.dat")) << "the check creates no file";
+  }
+  {
+    testutil::TempDir dir;
+    fixture::WritePlotSite(dir.Path(), Para{});
+    std::string table = fixture::CorrectTable();
+    table.resize(table.size() - 20);  // the last row lacks its last values
+    testutil::WriteFile(dir / "PlotSite" / "CORRECT.dat", table);
+    fixture::InFolder in(dir.Path());
+    auto m = fixture::NewModel();
+    EXPECT_THROW(INPSUB(*m), records::RunError);
+    EXPECT_FALSE(fs::exists(dir / "PlotSite" / "PROCESS.dat"));
+  }
+  {
+    Para para;
+    para.Line(14) = "1000. 500. 100.";  // no elevation runs: the table is not needed
+    InputRun run{para, "", /*withCorrect=*/false};
+    EXPECT_EQ(run.error, "");
+  }
+}
+
+TEST(Inpsub, ReadsTheInitialStandWhenAsked) {
+  Para para;
+  para.Line(5) = "   1";
+  InputRun run{para, "2\r\n1 12.5 3\r\n2, 30.0,\r\n 7\r\n0\r\n"};
+  ASSERT_EQ(run.error, "");
+  const PlotTables& P = run.model->P;
+  EXPECT_EQ(P.NTREE(1), 2);
+  EXPECT_EQ(P.ISPEC(1, 1), 1);
+  EXPECT_EQ(P.DBH(1, 1), 12.5f);
+  EXPECT_EQ(P.ICB(1, 1), 3);
+  EXPECT_EQ(P.ISPEC(1, 2), 2);  // a record may continue on the next line
+  EXPECT_EQ(P.DBH(1, 2), 30.0f);
+  EXPECT_EQ(P.ICB(1, 2), 7);
+  EXPECT_EQ(P.NTREE(2), 0);
+}
+
+TEST(Inpsub, RefusesAnInitialStandOutsideTheTables) {
+  struct Case {
+    std::string initial;
+    std::string inReport;
+  };
+  const Case cases[] = {
+      {"51\r\n", "51 trees"},          // AREA 100: MAXTREE 50
+      {"-1\r\n", "-1 trees"},
+      {"1\r\n3 10.0 1\r\n0\r\n", "species number = 3"},
+      {"1\r\n0 10.0 1\r\n0\r\n", "species number = 0"},
+      {"1\r\n1 10.0 0\r\n0\r\n", "crown base ICB = 0"},
+      {"1\r\n1 10.0 51\r\n0\r\n", "crown base ICB = 51"},
+      {"1\r\n1 10.0 /\r\n0\r\n", "lacks a value"},
+  };
+  for (const Case& c : cases) {
+    Para para;
+    para.Line(5) = "   1";
+    InputRun run{para, c.initial};
+    EXPECT_NE(run.error.find("PlotSite/INITIAL.dat, line "), std::string::npos) << c.initial << ": " << run.error;
+    EXPECT_NE(run.error.find(c.inReport), std::string::npos) << c.initial << ": " << run.error;
+    EXPECT_FALSE(fs::exists(run.dir / "PlotSite" / "PROCESS.dat"));
+  }
+  Para para;
+  para.Line(5) = "   1";
+  InputRun missing{para};
+  EXPECT_NE(missing.error.find("file not found, unit 2, file PlotSite/INITIAL.dat"), std::string::npos)
+      << missing.error;
+}
+
+TEST(Inpsub, InitialStandIsNotReadWithoutTheFlag) {
+  InputRun run{Para{}, "not a stand\r\n"};
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.model->P.NTREE(1), 0);
+}
+
+}  // namespace
+}  // namespace orvane
