@@ -1,0 +1,157 @@
+// Item 1: the model program is started and waited for, with a stand-in Orvane beside a
+// copy of the page driver or on PATH; a failed start or run is reported.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::BinPath;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+// Records its arguments, folder, environment mark and open descriptors, then ends with
+// $STANDIN_STATUS.
+constexpr const char* kStandIn = R"SH(#!/bin/sh
+{
+  echo "args=$#"
+  echo "cwd=$(pwd)"
+  echo "mark=$STANDIN_MARK"
+  ls -l /proc/$$/fd
+} > "$STANDIN_LOG"
+exit "${STANDIN_STATUS:-0}"
+)SH";
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+void WriteProgram(const fs::path& path, const std::string& script) {
+  fs::create_directories(path.parent_path());
+  WriteFile(path, script);
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+std::string PageText(const fs::path& jsonl) {
+  // The texts are hex-encoded; decode the whole file's text fields crudely by hex pairs.
+  const std::string all = ReadFile(jsonl);
+  std::string out;
+  size_t at = 0;
+  while ((at = all.find("\"text\":\"", at)) != std::string::npos) {
+    at += 8;
+    const size_t end = all.find('"', at);
+    for (size_t i = at; i + 1 < end; i += 2) out.push_back(static_cast<char>(std::stoi(all.substr(i, 2), nullptr, 16)));
+    out.push_back('\n');
+    at = end;
+  }
+  return out;
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(data_ / "PlotSite");
+    std::string para;
+    for (int i = 1; i <= 13; ++i) para += "line\r\n";
+    para += "1500 2000 100\r\n";
+    WriteFile(data_ / "PlotSite" / "PARA.DAT", para);
+    fs::create_directories(app_);
+    fs::copy_file(BinPath("tarnell-pages"), app_ / "tarnell-pages");
+  }
+  testutil::RunResult Drive(const std::string& input) {
+    return testutil::Run(app_ / "tarnell-pages", {"--out", (dir_ / "out").string()}, data_, input);
+  }
+  std::string Page(int n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03d.jsonl", n);
+    return PageText(dir_ / "out" / name);
+  }
+  TempDir dir_;
+  fs::path app_ = dir_ / "app";
+  fs::path data_ = dir_ / "data";
+  fs::path log_ = dir_ / "standin.log";
+  ScopedEnv logEnv_{"STANDIN_LOG", log_.string()};
+  ScopedEnv pathEnv_{"PATH", "/usr/bin:/bin"};
+};
+
+TEST_F(LaunchTest, ModelBesideTheFrontEndRunsWithNoArgumentsInTheDataFolderAndTheMenuComesBackAtOnce) {
+  WriteProgram(app_ / "Orvane", kStandIn);
+  ScopedEnv mark("STANDIN_MARK", "from-front-end");
+  const auto result = Drive("1\n0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string log = ReadFile(log_);
+  EXPECT_NE(log.find("args=0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("cwd=" + fs::canonical(data_).string() + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("mark=from-front-end\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("page-"), std::string::npos) << log;  // no page file left open in the child
+  EXPECT_NE(Page(2).find("------  Select the item (0-7)  ------"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "page-003.jsonl"));
+}
+
+TEST_F(LaunchTest, ChoiceTwelveChoosesTheModelRun) {
+  WriteProgram(app_ / "Orvane", kStandIn);
+  EXPECT_EQ(Drive("12\n0\n").exitCode, 0);
+  EXPECT_TRUE(fs::exists(log_));
+}
+
+TEST_F(LaunchTest, ModelOnPathIsFoundWhenNoneIsBesideTheFrontEnd) {
+  WriteProgram(dir_ / "tools" / "Orvane", kStandIn);
+  ScopedEnv path("PATH", (dir_ / "tools").string() + ":/usr/bin:/bin");
+  EXPECT_EQ(Drive("1\n0\n").exitCode, 0);
+  EXPECT_TRUE(fs::exists(log_));
+}
+
+TEST_F(LaunchTest, MissingModelIsReportedAndAProgramInTheDataFolderIsNotStarted) {
+  WriteProgram(data_ / "Orvane", kStandIn);  // planted in the data folder
+  ScopedEnv path("PATH", ".::/usr/bin:/bin");
+  const auto result = Drive("1\n\n0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(fs::exists(log_));
+  EXPECT_NE(result.err.find("could not be started"), std::string::npos) << result.err;
+  EXPECT_NE(Page(2).find("could not be started"), std::string::npos) << Page(2);
+  EXPECT_NE(Page(3).find("------  Select the item (0-7)  ------"), std::string::npos);
+}
+
+TEST_F(LaunchTest, FailingModelRunIsReportedThenTheMenuIsDrawn) {
+  WriteProgram(app_ / "Orvane", kStandIn);
+  ScopedEnv status("STANDIN_STATUS", "3");
+  const auto result = Drive("1\n\n0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("Orvane ended with status 3."), std::string::npos) << result.err;
+  EXPECT_NE(Page(2).find("Orvane ended with status 3."), std::string::npos) << Page(2);
+  EXPECT_NE(Page(3).find("------  Select the item (0-7)  ------"), std::string::npos);
+}
+
+TEST_F(LaunchTest, ModelEndedBySignalIsReported) {
+  WriteProgram(app_ / "Orvane", "#!/bin/sh\nkill -KILL $$\n");
+  const auto result = Drive("1\n\n0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(Page(2).find("Orvane was ended by signal 9."), std::string::npos) << Page(2);
+}
+
+}  // namespace

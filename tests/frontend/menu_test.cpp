@@ -1,0 +1,503 @@
+// The menu driven in-process: typed lines go into a recording presenter that keeps every
+// page (canvas and texts) as it stood at each read.
+#include "frontend/menu.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DrawnText;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+struct Page {
+  platform::Canvas canvas;
+  std::vector<DrawnText> texts;  // drawn since the page before
+};
+
+class RecordingPresenter final : public platform::Presenter {
+ public:
+  RecordingPresenter(int width, int height, std::vector<std::string> lines)
+      : width_(width), height_(height), lines_(std::move(lines)) {}
+  bool OpenMode(int& width, int& height) override {
+    if (!modeAvailable) return false;
+    width = width_;
+    height = height_;
+    return true;
+  }
+  void TextDrawn(const DrawnText& text) override { texts_.push_back(text); }
+  bool ReadLine(const platform::Canvas& canvas, std::string& line,
+                const std::function<void(const std::string&)>& echo) override {
+    pages.push_back({canvas, texts_});
+    texts_.clear();
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    echo(line);
+    return true;
+  }
+  bool modeAvailable = true;
+  std::vector<Page> pages;
+
+ private:
+  int width_, height_;
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  std::vector<DrawnText> texts_;
+};
+
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedCwd() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// A parameter file whose line 14 holds the ElevationRange.
+std::string ParaWithRange(const std::string& line14) {
+  std::string text;
+  for (int i = 1; i <= 13; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text + line14 + "   ELEV0 ELEVEND ELEVSTEP (m)\r\n  15.00  SLOPE\r\n";
+}
+
+// A data folder with PlotSite/PARA.DAT, made the current folder while it lives.
+class DataFolder {
+ public:
+  explicit DataFolder(const std::string& line14) {
+    fs::create_directories(dir_ / "PlotSite");
+    if (!line14.empty()) WriteFile(dir_ / "PlotSite" / "PARA.DAT", ParaWithRange(line14));
+  }
+  const fs::path& Path() const { return dir_.Path(); }
+
+ private:
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.Path()};
+};
+
+struct Outcome {
+  int status = -1;          // FORESTSUCCESSIONMODEL's result, -1 when input ran out
+  std::vector<Page> pages;
+};
+
+Outcome RunFrontEnd(int width, int height, const std::vector<std::string>& lines) {
+  RecordingPresenter presenter(width, height, lines);
+  platform::GraphicsWindow gw(presenter);
+  Outcome outcome;
+  try {
+    outcome.status = tarnell::FORESTSUCCESSIONMODEL(gw);
+  } catch (const platform::InputClosed&) {
+  }
+  outcome.pages = presenter.pages;
+  return outcome;
+}
+
+bool HasColourIn(const platform::Canvas& canvas, int colour, int left, int top, int right, int bottom) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (canvas.At(x, y) == colour) return true;
+  return false;
+}
+
+bool PageShows(const Page& page, const std::string& text) {
+  for (const DrawnText& t : page.texts)
+    if (t.bytes.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The menu screen.
+
+struct ExpectedLine {
+  std::string text;
+  int x, y;
+  std::string font;
+  int colour;
+};
+
+struct ScreenCase {
+  int width, height;
+  std::vector<ExpectedLine> lines;
+};
+
+const std::string kTitleFont = "t'Tms Rmn'h25w12b";
+const std::string kItemFont = "t'Tms Rmn'h15w10b";
+
+std::vector<ExpectedLine> MenuLines(int titleX, int titleY, int x, const std::vector<int>& ys) {
+  const std::vector<std::string> texts = {
+      "0  ---  Exit the simulation system ",
+      "1  ---  Run the succession model ",
+      "2  ---  Show the bio-characteristics of trees",
+      "3  ---  Plot color DBH structure for species ",
+      "4  ---  Plot shade DBH structure for species",
+      "5  ---  Plot the woods growth process",
+      "6  ---  Plot the soil succession process",
+      "7  ---  Vertical distribution of tree species",
+      "------  Select the item (0-7)  ------",
+      "         ==>   ",
+  };
+  std::vector<ExpectedLine> lines = {
+      {"===  Valdor Forest Succession Model V3.0 ===", titleX, titleY, kTitleFont, 1}};
+  for (size_t i = 0; i < texts.size(); ++i) lines.push_back({texts[i], x, ys[i], kItemFont, 9});
+  return lines;
+}
+
+class MenuScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(MenuScreenTest, DrawsEveryLineWithItsTextFontPlaceAndColourOnWhite) {
+  const ScreenCase& c = GetParam();
+  DataFolder data("1500 2000 100");
+  const Outcome outcome = RunFrontEnd(c.width, c.height, {"0"});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 1u);
+  const Page& page = outcome.pages[0];
+  ASSERT_EQ(page.texts.size(), c.lines.size());
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    const ExpectedLine& want = c.lines[i];
+    const DrawnText& got = page.texts[i];
+    EXPECT_EQ(got.bytes, want.text);
+    EXPECT_EQ(got.x, want.x) << want.text;
+    EXPECT_EQ(got.y, want.y) << want.text;
+    EXPECT_EQ(got.font, want.font) << want.text;
+    EXPECT_EQ(got.colour, want.colour) << want.text;
+  }
+  const platform::Canvas& screen = page.canvas;
+  ASSERT_EQ(screen.Width(), c.width);
+  ASSERT_EQ(screen.Height(), c.height);
+  EXPECT_EQ(screen.At(c.width - 1, c.height - 1), 15);
+  EXPECT_EQ(screen.At(c.width / 2, c.height - 10), 15);  // the lower half stays empty
+  const ExpectedLine& title = c.lines[0];
+  EXPECT_TRUE(HasColourIn(screen, 1, title.x, title.y, title.x + 300, title.y + 25));
+  EXPECT_FALSE(HasColourIn(screen, 9, title.x, title.y, title.x + 300, title.y + 20));
+  for (size_t i = 1; i <= 8; ++i) {
+    const ExpectedLine& item = c.lines[i];
+    EXPECT_TRUE(HasColourIn(screen, 9, item.x, item.y, item.x + 200, item.y + 15)) << item.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenSizes, MenuScreenTest,
+    ::testing::Values(
+        // Half sizes 512 x 384.
+        ScreenCase{1024, 768, MenuLines(102, 38, 153, {115, 134, 153, 172, 192, 211, 230, 249, 288, 307})},
+        // Half sizes 400 x 300: item 6 at 180, item 7 at 194 (0.65 is just below 0.65).
+        ScreenCase{800, 600, MenuLines(80, 30, 120, {90, 104, 120, 134, 150, 165, 180, 194, 225, 240})},
+        // Half height 400: item 1 at 139, not 140.
+        ScreenCase{1000, 800, MenuLines(100, 40, 150, {120, 139, 160, 179, 200, 220, 240, 259, 300, 320})}));
+
+TEST(MenuScreen, TypedChoiceIsEchoedVisiblyInBlue) {
+  DataFolder data("1500 2000 100");
+  const Outcome outcome = RunFrontEnd(800, 600, {"3"});  // the prompt's read then finds no input
+  ASSERT_EQ(outcome.pages.size(), 2u);
+  EXPECT_TRUE(HasColourIn(outcome.pages[1].canvas, 9, 0, 0, 20, 16));
+}
+
+// ---------------------------------------------------------------------------------------
+// The choice of an item.
+
+struct ChoiceCase {
+  std::string line;
+  int32_t choice;  // -1: the menu is drawn again
+};
+
+class MenuChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(MenuChoiceTest, FirstCharacterReadAsOneColumnInteger) {
+  EXPECT_EQ(tarnell::MenuChoiceOf(GetParam().line), GetParam().choice) << '"' << GetParam().line << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MenuChoiceTest,
+                         ::testing::Values(ChoiceCase{"12", 1}, ChoiceCase{" 5", 0}, ChoiceCase{"", 0},
+                                           ChoiceCase{"0", 0}, ChoiceCase{"7 and more", 7}, ChoiceCase{"3", 3},
+                                           ChoiceCase{"x", -1}, ChoiceCase{"8", -1}, ChoiceCase{"9", -1},
+                                           ChoiceCase{"+", -1}, ChoiceCase{"-", -1}, ChoiceCase{"+1", -1}));
+
+class MenuRedrawTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MenuRedrawTest, UnreadableChoiceDrawsTheMenuAgain) {
+  DataFolder data("1500 2000 100");
+  const Outcome outcome = RunFrontEnd(800, 600, {GetParam(), "0"});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 2u);
+  EXPECT_EQ(outcome.pages[1].texts.size(), 11u);
+  EXPECT_TRUE(PageShows(outcome.pages[1], "------  Select the item (0-7)  ------"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MenuRedrawTest, ::testing::Values("x", "8", "9", "+", "-", "?"));
+
+class MenuEndTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MenuEndTest, ZeroBlankAndEmptyLineEndTheProgramAtOnce) {
+  DataFolder data("1500 2000 100");
+  const Outcome outcome = RunFrontEnd(800, 600, {GetParam(), "this line is never read"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.pages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MenuEndTest, ::testing::Values("0", "", " 5", "05"));
+
+// ---------------------------------------------------------------------------------------
+// The elevation list.
+
+struct ListCase {
+  float lowest, highest, step;
+  std::vector<int32_t> entries;
+};
+
+class ElevationListTest : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ElevationListTest, EntriesAndTextFollowTheTransectRule) {
+  const ListCase& c = GetParam();
+  const tarnell::ElevationList list(c.lowest, c.highest, c.step);
+  ASSERT_EQ(list.Count(), static_cast<int64_t>(c.entries.size()));
+  std::string text;
+  for (size_t i = 0; i < c.entries.size(); ++i) {
+    EXPECT_EQ(list.Entry(static_cast<int64_t>(i) + 1), c.entries[i]);
+    EXPECT_TRUE(list.Contains(c.entries[i]));
+    std::string field = std::to_string(c.entries[i]);
+    text += std::string(6 - field.size(), ' ') + field;
+  }
+  text.resize(200, ' ');
+  EXPECT_EQ(tarnell::ElevationListText(list), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ElevationListTest,
+    ::testing::Values(ListCase{1500, 2000, 100, {1500, 1600, 1700, 1800, 1900, 2000}},
+                      ListCase{1500, 1950, 100, {1500, 1600, 1700, 1800, 1900}},
+                      ListCase{1500, 1450, 100, {1500}},   // quotient -0.5 truncates to 0
+                      ListCase{1500, 1500, 100, {1500}},
+                      ListCase{1500, 2000, 0, {1500}},
+                      ListCase{1500, 2000, -100, {1500}},
+                      ListCase{1500.9f, 1400, -5, {1500}},
+                      ListCase{0.5f, 3, 0.5f, {0, 1, 1, 2, 2, 3}},  // each entry truncated
+                      ListCase{1500, 1000, 100, {}}));               // n < 0: no entry
+
+TEST(ElevationList, ThirtyThreeEntriesFillTheTextToColumn198) {
+  const tarnell::ElevationList list(0, 3200, 100);
+  const std::string text = tarnell::ElevationListText(list);
+  ASSERT_EQ(text.size(), 200u);
+  EXPECT_EQ(text.substr(192, 6), "  3200");
+  EXPECT_EQ(text.substr(198), "  ");
+}
+
+TEST(ElevationList, LongerTransectShowsWhatFitsAndKeepsEveryEntryChoosable) {
+  const tarnell::ElevationList list(0, 3300, 100);
+  EXPECT_EQ(list.Count(), 34);
+  const std::string text = tarnell::ElevationListText(list);
+  ASSERT_EQ(text.size(), 200u);
+  EXPECT_EQ(text.substr(192, 6), "  3200");
+  EXPECT_TRUE(list.Contains(3300));
+  EXPECT_FALSE(list.Contains(3400));
+}
+
+TEST(ElevationList, HugeTransectIsSearchedWithoutBuildingIt) {
+  const tarnell::ElevationList list(0, 2.0e9f, 1);
+  EXPECT_EQ(list.Steps(), 2000000000);
+  EXPECT_TRUE(list.Contains(1234567));
+  EXPECT_TRUE(list.Contains(0));
+  EXPECT_FALSE(list.Contains(-1));
+  EXPECT_FALSE(list.Contains(int64_t{5000000000}));  // beyond 32 bits: not in the list
+  EXPECT_EQ(tarnell::ElevationListText(list).substr(0, 12), "     0     1");
+  const tarnell::ElevationList widest(0, 1.0e30f, 1);
+  EXPECT_EQ(widest.Steps(), INT32_MAX);
+  EXPECT_TRUE(widest.Contains(7));
+}
+
+TEST(ElevationList, EntryTooWideForSixColumnsShowsAsterisks) {
+  const tarnell::ElevationList list(1234567, 1234567, 1);
+  EXPECT_EQ(tarnell::ElevationListText(list).substr(0, 6), "******");
+  EXPECT_TRUE(list.Contains(1234567));
+}
+
+// ---------------------------------------------------------------------------------------
+// The elevation prompt, through one menu call.
+
+struct PromptOutcome {
+  tarnell::MenuState menu;
+  std::vector<Page> pages;
+  bool inputEnded = false;
+};
+
+PromptOutcome RunMenua(const std::vector<std::string>& lines, int32_t lastElevation = 0) {
+  RecordingPresenter presenter(800, 600, lines);
+  platform::GraphicsWindow gw(presenter);
+  PromptOutcome outcome;
+  outcome.menu.plotElevation = lastElevation;
+  try {
+    tarnell::MENUA(gw, outcome.menu);
+  } catch (const platform::InputClosed&) {
+    outcome.inputEnded = true;
+  }
+  outcome.pages = presenter.pages;
+  return outcome;
+}
+
+TEST(ElevationPrompt, AsksUntilAListedElevationIsTyped) {
+  DataFolder data("1500 2000 100");
+  const PromptOutcome outcome = RunMenua({"3", "1550", "1700"});
+  ASSERT_FALSE(outcome.inputEnded);
+  EXPECT_EQ(outcome.menu.menuChoice, 3);
+  EXPECT_EQ(outcome.menu.plotElevation, 1700);
+  ASSERT_EQ(outcome.pages.size(), 3u);  // the menu, the prompt, the prompt again
+}
+
+TEST(ElevationPrompt, DrawsItsGbkTextsAndTheListAtTheirPlaces) {
+  DataFolder data("1500 2000 100");
+  const PromptOutcome outcome = RunMenua({"5", "1600"});
+  ASSERT_EQ(outcome.pages.size(), 2u);
+  const std::vector<DrawnText>& texts = outcome.pages[1].texts;
+  ASSERT_EQ(texts.size(), 3u);
+  const std::string selectable = "\xBF\xC9\xD1\xA1\xD1\xF9\xB5\xD8\xBA\xA3\xB0\xCE\xA3\xBA";
+  const std::string specify = "\x20\xD6\xB8\xB6\xA8\xD1\xF9\xB5\xD8\xB8\xDF\xB6\xC8\x3D\x3D\x3E\x20\x20\x20";
+  ASSERT_EQ(selectable.size(), 14u);
+  ASSERT_EQ(specify.size(), 19u);
+  EXPECT_EQ(texts[0].bytes, selectable);
+  EXPECT_EQ(texts[0].x, 120);
+  EXPECT_EQ(texts[0].y, 255);
+  EXPECT_EQ(texts[1].bytes, std::string("  1500  1600  1700  1800  1900  2000") + std::string(164, ' '));
+  EXPECT_GT(texts[1].x, 120);
+  EXPECT_EQ(texts[1].y, 255);
+  EXPECT_EQ(texts[2].bytes, specify);
+  EXPECT_EQ(texts[2].x, 120);
+  EXPECT_EQ(texts[2].y, 269);  // 0.9 of 300 truncates to 269
+  for (const DrawnText& t : texts) {
+    EXPECT_EQ(t.font, "t'Tms Rmn'h15w5b");
+    EXPECT_EQ(t.colour, 9);
+  }
+  EXPECT_TRUE(HasColourIn(outcome.pages[1].canvas, 9, 120, 255, 400, 290));
+}
+
+struct PromptCase {
+  std::string name;
+  std::vector<std::string> lines;  // after the item line
+  int32_t last;                    // PlotElevation from an earlier item
+  int32_t chosen;
+  size_t prompts;                  // prompt reads, empty lines included
+};
+
+class ElevationPromptTest : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(ElevationPromptTest, ChoosesTheTypedOrKeptElevation) {
+  DataFolder data("1500 2000 100");
+  std::vector<std::string> lines = {"4"};
+  lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
+  const PromptOutcome outcome = RunMenua(lines, GetParam().last);
+  ASSERT_FALSE(outcome.inputEnded);
+  EXPECT_EQ(outcome.menu.plotElevation, GetParam().chosen);
+  EXPECT_EQ(outcome.pages.size(), 1 + GetParam().prompts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ElevationPromptTest,
+    ::testing::Values(PromptCase{"SlashKeepsLast", {"/"}, 1800, 1800, 1},
+                      PromptCase{"LoneCommaKeepsLast", {","}, 1900, 1900, 1},
+                      PromptCase{"SlashWithNoListedLastAsksAgain", {"/", "2000"}, 0, 2000, 2},
+                      PromptCase{"LetterAsksAgain", {"abc", "1600"}, 0, 1600, 2},
+                      PromptCase{"TooLargeFor32BitsAsksAgain", {"99999999999", "1500"}, 0, 1500, 2},
+                      PromptCase{"DecimalsTruncate", {"1700.9"}, 0, 1700, 1},
+                      PromptCase{"EmptyLinesArePassedOver", {"", "  ", "1900"}, 0, 1900, 3},
+                      PromptCase{"RestOfLineDropped", {"1800 1900"}, 0, 1800, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ElevationPrompt, SingleElevationIsTakenWithoutPrompt) {
+  DataFolder data("1500 1500 100");
+  const PromptOutcome outcome = RunMenua({"6"}, 1700);
+  ASSERT_FALSE(outcome.inputEnded);
+  EXPECT_EQ(outcome.menu.plotElevation, 1500);
+  EXPECT_EQ(outcome.pages.size(), 1u);
+}
+
+TEST(ElevationPrompt, OtherItemsLeaveThePlotElevationAlone) {
+  DataFolder data("1500 1500 100");
+  const PromptOutcome outcome = RunMenua({"7"}, 1700);
+  EXPECT_EQ(outcome.menu.menuChoice, 7);
+  EXPECT_EQ(outcome.menu.plotElevation, 1700);
+}
+
+TEST(ElevationPrompt, PromptAcceptsAnEntryBeyondTheShownText) {
+  DataFolder data("0 3500 100");
+  const PromptOutcome outcome = RunMenua({"3", "3500"});
+  ASSERT_FALSE(outcome.inputEnded);
+  EXPECT_EQ(outcome.menu.plotElevation, 3500);
+}
+
+TEST(ElevationPrompt, EmptyTransectShowsAMessageAndReturnsToTheMenu) {
+  DataFolder data("1500 1000 100");
+  const Outcome outcome = RunFrontEnd(800, 600, {"5", "", "0"});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 3u);
+  EXPECT_TRUE(PageShows(outcome.pages[1], "holds no elevation"));
+  EXPECT_TRUE(PageShows(outcome.pages[2], "------  Select the item (0-7)  ------"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Faults.
+
+struct ParaFault {
+  std::string name;
+  std::string contents;  // empty: no PARA.DAT at all
+  std::string report;
+};
+
+class ParameterFileFaultTest : public ::testing::TestWithParam<ParaFault> {};
+
+TEST_P(ParameterFileFaultTest, EndsWithTheReportShownFirstAndCreatesNoFile) {
+  DataFolder data("");
+  if (!GetParam().contents.empty()) WriteFile(data.Path() / "PlotSite" / "PARA.DAT", GetParam().contents);
+  testing::internal::CaptureStderr();
+  const Outcome outcome = RunFrontEnd(800, 600, {"", "0"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome.status, 1);
+  ASSERT_EQ(outcome.pages.size(), 1u);  // the message screen, then the end
+  EXPECT_TRUE(PageShows(outcome.pages[0], GetParam().report));
+  EXPECT_NE(err.find(GetParam().report), std::string::npos) << err;
+  const size_t files = static_cast<size_t>(std::distance(fs::directory_iterator(data.Path() / "PlotSite"),
+                                                          fs::directory_iterator()));
+  EXPECT_EQ(files, GetParam().contents.empty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParameterFileFaultTest,
+    ::testing::Values(ParaFault{"Missing", "", "file not found, unit 100, file PlotSite/Para.dat"},
+                      ParaFault{"Short", "1\r\n2\r\n3\r\n", "end-of-file during read, unit 100, file PlotSite/Para.dat"},
+                      ParaFault{"NotANumber", ParaWithRange("1500 abc 100"),
+                                "list-directed I/O syntax error, unit 100, file PlotSite/Para.dat"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MenuFaults, ModeThatCannotBeSetEndsWithTheReportOnStandardError) {
+  DataFolder data("1500 2000 100");
+  RecordingPresenter presenter(800, 600, {"0"});
+  presenter.modeAvailable = false;
+  platform::GraphicsWindow gw(presenter);
+  testing::internal::CaptureStderr();
+  const int status = tarnell::FORESTSUCCESSIONMODEL(gw);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(presenter.pages.empty());
+  EXPECT_NE(err.find("Error:  cannot set graphics mode"), std::string::npos) << err;
+}
+
+TEST(MenuFaults, ReaderReportIsShownAndTheMenuComesBack) {
+  DataFolder data("1500 2000 100");  // no result files: every reader fails
+  testing::internal::CaptureStderr();
+  const Outcome outcome = RunFrontEnd(800, 600, {"7", "", "2", "", "0"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 5u);
+  EXPECT_TRUE(PageShows(outcome.pages[1], "Press Enter to return to the menu"));
+  EXPECT_TRUE(PageShows(outcome.pages[2], "------  Select the item (0-7)  ------"));
+  EXPECT_TRUE(PageShows(outcome.pages[3], "Press Enter to return to the menu"));
+  EXPECT_TRUE(PageShows(outcome.pages[4], "------  Select the item (0-7)  ------"));
+  EXPECT_NE(err.find("unit"), std::string::npos) << err;
+}
+
+}  // namespace

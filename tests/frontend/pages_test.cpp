@@ -1,0 +1,179 @@
+// The page driver tarnell-pages: its interface (arguments, exit statuses, the saved pages)
+// and the menu it drives, seen through the pages it saves.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::BinPath;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+struct TextRecord {
+  int x = 0, y = 0, colour = 0;
+  std::string font, bytes;
+};
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// The value after "key": in one record line: a number or a quoted string.
+std::string Field(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\":";
+  size_t at = line.find(tag);
+  if (at == std::string::npos) return "";
+  at += tag.size();
+  if (line[at] == '"') {
+    const size_t end = line.find('"', at + 1);
+    return line.substr(at + 1, end - at - 1);
+  }
+  const size_t end = line.find_first_of(",}", at);
+  return line.substr(at, end - at);
+}
+
+std::vector<TextRecord> ReadTexts(const fs::path& jsonl) {
+  std::vector<TextRecord> texts;
+  const std::string all = ReadFile(jsonl);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    texts.push_back({std::stoi(Field(line, "x")), std::stoi(Field(line, "y")), std::stoi(Field(line, "colour")),
+                     Field(line, "font"), FromHex(Field(line, "text"))});
+  }
+  return texts;
+}
+
+void PngSize(const fs::path& png, int& width, int& height) {
+  const std::string bytes = ReadFile(png);
+  ASSERT_GE(bytes.size(), 24u);
+  ASSERT_EQ(bytes.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  width = static_cast<int>(be32(16));
+  height = static_cast<int>(be32(20));
+}
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "PlotSite");
+    std::string para;
+    for (int i = 1; i <= 13; ++i) para += "line\r\n";
+    para += "1500 2000 100\r\n";
+    WriteFile(dir_ / "PlotSite" / "PARA.DAT", para);
+  }
+  testutil::RunResult Pages(const std::vector<std::string>& args, const std::string& input) {
+    return testutil::Run(BinPath("tarnell-pages"), args, dir_.Path(), input);
+  }
+  fs::path Page(int n, const char* ext) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03d.%s", n, ext);
+    return dir_ / "out" / name;
+  }
+  TempDir dir_;
+};
+
+TEST_F(PagesTest, SavesTheMenuPageAtItsReadAndEndsWithZeroOnChoiceZero) {
+  const auto result = Pages({"--out", "out"}, "0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_TRUE(fs::exists(Page(1, "png")));
+  EXPECT_FALSE(fs::exists(Page(2, "png")));
+  int width = 0, height = 0;
+  PngSize(Page(1, "png"), width, height);
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 768);
+  const std::vector<TextRecord> texts = ReadTexts(Page(1, "jsonl"));
+  ASSERT_EQ(texts.size(), 11u);
+  EXPECT_EQ(texts[0].bytes, "===  Valdor Forest Succession Model V3.0 ===");
+  EXPECT_EQ(texts[0].font, "t'Tms Rmn'h25w12b");
+  EXPECT_EQ(texts[0].colour, 1);
+  EXPECT_EQ(texts[0].x, 102);
+  EXPECT_EQ(texts[0].y, 38);
+  EXPECT_EQ(texts[10].bytes, "         ==>   ");
+  EXPECT_EQ(texts[10].x, 153);
+  EXPECT_EQ(texts[10].y, 307);
+}
+
+TEST_F(PagesTest, SizeOptionSetsTheGraphicsArea) {
+  const auto result = Pages({"--size", "800x600", "--out", "out"}, "0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  int width = 0, height = 0;
+  PngSize(Page(1, "png"), width, height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  const std::vector<TextRecord> texts = ReadTexts(Page(1, "jsonl"));
+  ASSERT_EQ(texts.size(), 11u);
+  EXPECT_EQ(texts[7].x, 120);
+  EXPECT_EQ(texts[7].y, 180);  // item 6
+  EXPECT_EQ(texts[8].y, 194);  // item 7
+}
+
+TEST_F(PagesTest, InputRunningOutAtAReadEndsWithStatusThree) {
+  EXPECT_EQ(Pages({"--out", "out"}, "").exitCode, 3);
+  EXPECT_TRUE(fs::exists(Page(1, "png")));
+  EXPECT_EQ(Pages({"--out", "out2"}, "x\n").exitCode, 3);
+  EXPECT_TRUE(fs::exists(dir_ / "out2" / "page-002.png"));
+}
+
+TEST_F(PagesTest, EveryReadSavesAPage) {
+  const auto result = Pages({"--out", "out"}, "4\n1550\n1700\n\n0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(fs::exists(Page(n, "png"))) << n;
+  EXPECT_FALSE(fs::exists(Page(6, "png")));
+  // Page 3 is the prompt asked again: the same two lines over the old ones.
+  const std::vector<TextRecord> again = ReadTexts(Page(3, "jsonl"));
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[0].y, 326);  // INT(0.85 x 384)
+  EXPECT_EQ(again[2].y, 345);  // INT(0.9 x 384)
+}
+
+TEST_F(PagesTest, MissingParameterFileEndsWithItsReportAndCreatesNothing) {
+  fs::remove(dir_ / "PlotSite" / "PARA.DAT");
+  const auto result = Pages({"--out", "out"}, "\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("file not found, unit 100, file PlotSite/Para.dat"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "PlotSite"));
+  bool shown = false;
+  for (const TextRecord& t : ReadTexts(Page(1, "jsonl")))
+    shown = shown || t.bytes.find("file not found") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+struct BadArguments {
+  std::vector<std::string> args;
+};
+
+class PagesArgumentsTest : public PagesTest, public ::testing::WithParamInterface<BadArguments> {};
+
+TEST_P(PagesArgumentsTest, BadArgumentsGiveUsageAndStatusTwo) {
+  const auto result = Pages(GetParam().args, "0\n");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("usage: tarnell-pages [--size WIDTHxHEIGHT] --out DIR"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(Page(1, "png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PagesArgumentsTest,
+    ::testing::Values(BadArguments{{}}, BadArguments{{"--size", "800x600"}}, BadArguments{{"--out"}},
+                      BadArguments{{"--out", "out", "--size", "800"}}, BadArguments{{"--out", "out", "--size", "0x600"}},
+                      BadArguments{{"--out", "out", "--size", "800x-6"}},
+                      BadArguments{{"--out", "out", "--size", "99999x600"}}, BadArguments{{"--out", "out", "extra"}},
+                      BadArguments{{"--bogus", "--out", "out"}}));
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+constexpr const char* kStandIn = "orvane-standin";
+
+// A stand-in that records what it was given into $STANDIN_LOG and ends with
+// $STANDIN_STATUS (or on the signal named in $STANDIN_SIGNAL).
+constexpr const char* kStandInScript = R"SH(#!/bin/sh
+{
+  echo "args=$#"
+  echo "cwd=$(pwd)"
+  echo "mark=$STANDIN_MARK"
+  ls -l /proc/$$/fd
+} > "$STANDIN_LOG"
+if [ -n "$STANDIN_SIGNAL" ]; then kill -"$STANDIN_SIGNAL" $$; fi
+exit "${STANDIN_STATUS:-0}"
+)SH";
+
+void WriteStandIn(const fs::path& path, const std::string& script = kStandInScript) {
+  fs::create_directories(path.parent_path());
+  WriteFile(path, script);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedCwd() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+class RunAndWaitForTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  fs::path bin_ = dir_ / "bin";
+  fs::path data_ = dir_ / "data";
+  fs::path log_ = dir_ / "standin.log";
+  void SetUp() override {
+    WriteStandIn(bin_ / kStandIn);
+    fs::create_directories(data_);
+  }
+};
+
+TEST_F(RunAndWaitForTest, StartsProgramFoundOnPathWithNoArgumentsInTheCurrentFolderAndEnvironment) {
+  ScopedEnv path("PATH", "/nonexistent-folder:" + bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  ScopedEnv mark("STANDIN_MARK", "inherited");
+  ScopedCwd cwd(data_);
+  const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn);
+  ASSERT_TRUE(result.started) << result.error;
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string text = ReadFile(log_);
+  EXPECT_NE(text.find("args=0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("cwd=" + fs::canonical(data_).string() + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("mark=inherited\n"), std::string::npos) << text;
+}
+
+TEST_F(RunAndWaitForTest, ChildInheritsNoDescriptorBeyondTheStandardThree) {
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  const fs::path marker = dir_ / "marker-open-in-parent";
+  WriteFile(marker, "x");
+  const int fd = ::open(marker.c_str(), O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(fd, 0);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  struct stat pipeStat;
+  ASSERT_EQ(::fstat(pipeFds[0], &pipeStat), 0);
+  const std::string pipeName = "pipe:[" + std::to_string(pipeStat.st_ino) + "]";
+  const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn);
+  ::close(fd);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  ASSERT_TRUE(result.started) << result.error;
+  const std::string text = ReadFile(log_);
+  EXPECT_EQ(text.find("marker-open-in-parent"), std::string::npos) << text;
+  EXPECT_EQ(text.find(pipeName), std::string::npos) << text;
+}
+
+TEST_F(RunAndWaitForTest, ProgramInTheCurrentFolderIsNotStartedThroughEmptyDotOrRelativePathEntries) {
+  WriteStandIn(data_ / kStandIn);
+  WriteStandIn(data_ / "sub" / kStandIn);
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  ScopedCwd cwd(data_);
+  for (const char* entries : {"", ":", ".", "::/nonexistent", "sub", "./sub:."}) {
+    ScopedEnv path("PATH", entries);
+    const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn);
+    EXPECT_FALSE(result.started) << "PATH=" << entries;
+    EXPECT_NE(result.error.find(kStandIn), std::string::npos) << result.error;
+  }
+  EXPECT_FALSE(fs::exists(log_));
+}
+
+TEST_F(RunAndWaitForTest, ExeSuffixNamesTheLinuxProgram) {
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  EXPECT_TRUE(platform::RunAndWaitFor(std::string(kStandIn) + ".exe").started);
+  EXPECT_TRUE(fs::exists(log_));
+}
+
+TEST_F(RunAndWaitForTest, ReportsTheExitStatus) {
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  ScopedEnv status("STANDIN_STATUS", "7");
+  const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn);
+  ASSERT_TRUE(result.started);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 7);
+}
+
+TEST_F(RunAndWaitForTest, ChildGetsDefaultSignalsAndReportsTheSignalThatEndedIt) {
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  ScopedEnv signal("STANDIN_SIGNAL", "TERM");
+  // Ignored and blocked here; the child must still be ended by it.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &old);
+  sigset_t block, oldMask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &block, &oldMask);
+  const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn);
+  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+  sigaction(SIGTERM, &old, nullptr);
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.signal, SIGTERM);
+}
+
+TEST_F(RunAndWaitForTest, WaitsForTheProgramToEnd) {
+  WriteStandIn(bin_ / kStandIn, "#!/bin/sh\nsleep 0.3\necho done > \"$STANDIN_LOG\"\n");
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  ASSERT_TRUE(platform::RunAndWaitFor(kStandIn).started);
+  EXPECT_EQ(ReadFile(log_), "done\n");
+}
+
+TEST_F(RunAndWaitForTest, MissingOrUnstartableProgramIsReportedNotStarted) {
+  ScopedEnv path("PATH", bin_.string());
+  EXPECT_FALSE(platform::RunAndWaitFor("orvane-no-such-program").started);
+  // Executable but not a program the system can start.
+  WriteStandIn(bin_ / "orvane-broken", "no interpreter line\n");
+  const platform::LaunchResult broken = platform::RunAndWaitFor("orvane-broken");
+  EXPECT_FALSE(broken.started);
+  EXPECT_FALSE(broken.error.empty());
+  EXPECT_FALSE(platform::RunAndWaitFor("../bin/" + std::string(kStandIn)).started);
+}
+
+TEST(ExecutableFolderTest, IsTheFolderOfTheRunningProgram) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(platform::ExecutableFolder(), self.parent_path().string());
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The real window: Tarnell on a private X server (Xvfb), looked at through a screenshot.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testutil::BinPath;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find(':', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string folder = rest.substr(start, end - start);
+    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+    start = end + 1;
+  }
+  return "";
+}
+
+// Starts `argv` in `cwd` with `display` as DISPLAY (or none), stdout and stderr to files.
+pid_t Start(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& display,
+            const fs::path& output) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) _exit(126);
+    if (display.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    // The X and D-Bus client libraries that SDL loads keep a few blocks until the process
+    // ends; in a sanitizer build they would turn a clean exit into a failure. The front
+    // end's own code is checked for leaks by the headless tests.
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan.empty() ? asan : asan + ":").append("detect_leaks=0").c_str(), 1);
+    FILE* out = std::fopen(output.c_str(), "w");
+    if (out) {
+      ::dup2(fileno(out), 1);
+      ::dup2(fileno(out), 2);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to `limit` for the process; -1 when it is still running.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit, int* signal = nullptr) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    const pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (signal) *signal = WTERMSIG(status);
+      return 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return -1;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (WaitFor(pid, 3000ms) < 0) {
+    ::kill(pid, SIGKILL);
+    WaitFor(pid, 3000ms);
+  }
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::string rgb;
+  bool Is(int x, int y, unsigned r, unsigned g, unsigned b) const {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return static_cast<unsigned char>(rgb[at]) == r && static_cast<unsigned char>(rgb[at + 1]) == g &&
+           static_cast<unsigned char>(rgb[at + 2]) == b;
+  }
+  bool Has(int left, int top, int right, int bottom, unsigned r, unsigned g, unsigned b) const {
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (Is(x, y, r, g, b)) return true;
+    return false;
+  }
+};
+
+// A binary PPM (P6, maxval 255).
+bool ReadPpm(const fs::path& path, Image& image) {
+  if (!fs::exists(path)) return false;
+  const std::string bytes = ReadFile(path);
+  size_t at = 0;
+  std::vector<int> numbers;
+  if (bytes.rfind("P6", 0) != 0) return false;
+  at = 2;
+  while (numbers.size() < 3 && at < bytes.size()) {
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    if (at < bytes.size() && bytes[at] == '#') {
+      while (at < bytes.size() && bytes[at] != '\n') ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (end == at) return false;
+    numbers.push_back(std::stoi(bytes.substr(at, end - at)));
+    at = end;
+  }
+  ++at;  // the single blank after maxval
+  if (numbers.size() != 3 || numbers[2] != 255) return false;
+  image.width = numbers[0];
+  image.height = numbers[1];
+  image.rgb = bytes.substr(at);
+  return image.rgb.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindOnPath("Xvfb");
+    import_ = FindOnPath("import");
+    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (import_.empty()) GTEST_SKIP() << "import (imagemagick) is not installed";
+    for (int n = 91; n < 200; ++n) {
+      const std::string number = std::to_string(n);
+      if (fs::exists("/tmp/.X" + number + "-lock") || fs::exists("/tmp/.X11-unix/X" + number)) continue;
+      display_.assign(1, ':');
+      display_.append(number);
+      server_ = Start({xvfb_, display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, dir_.Path(), "",
+                      dir_ / "xvfb.log");
+      const fs::path socket = "/tmp/.X11-unix/X" + number;
+      for (int i = 0; i < 250 && !fs::exists(socket); ++i) {
+        if (WaitFor(server_, 20ms) >= 0) break;  // it gave up (display taken meanwhile)
+      }
+      if (fs::exists(socket)) return;
+      Stop(server_);
+      server_ = -1;
+    }
+    FAIL() << "no X server could be started";
+  }
+  void TearDown() override {
+    Stop(tarnell_);
+    Stop(server_);
+  }
+  bool Screenshot(Image& image) {
+    const fs::path shot = dir_ / "shot.ppm";
+    fs::remove(shot);
+    const pid_t pid = Start({import_, "-display", display_, "-window", "root", "-depth", "8", shot.string()}, dir_.Path(), display_,
+                            dir_ / "import.log");
+    return WaitFor(pid, 20000ms) == 0 && ReadPpm(shot, image);
+  }
+
+  TempDir dir_;
+  std::string xvfb_, import_, display_;
+  pid_t server_ = -1, tarnell_ = -1;
+};
+
+TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramCleanly) {
+  fs::create_directories(dir_ / "PlotSite");
+  std::string para;
+  for (int i = 1; i <= 13; ++i) para += "line\r\n";
+  WriteFile(dir_ / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
+  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
+
+  Image image;
+  bool menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(WaitFor(tarnell_, 1ms), -1) << ReadFile(dir_ / "tarnell.log");
+    menuShown = Screenshot(image) && image.width == 1024 && image.Is(1023, 767, 255, 255, 255) &&
+                image.Has(153, 115, 400, 131, 0, 0, 255);
+  }
+  ASSERT_TRUE(menuShown) << "no menu on the screen";
+  const fs::path keep = fs::path(testing::TempDir()) / "tarnell-window.ppm";
+  fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(image.Is(0, 767, 255, 255, 255));
+  EXPECT_TRUE(image.Is(512, 600, 255, 255, 255));
+  EXPECT_TRUE(image.Has(102, 38, 500, 64, 0, 0, 0x80));     // the navy title
+  for (int y : {115, 134, 153, 172, 192, 211, 230, 249, 288})
+    EXPECT_TRUE(image.Has(153, y, 450, y + 16, 0, 0, 255)) << "item row at y = " << y;
+  EXPECT_FALSE(image.Has(153, 80, 450, 100, 0, 0, 255));  // between title and items: white
+
+  // SDL turns SIGTERM into a request to close the window.
+  ::kill(tarnell_, SIGTERM);
+  const int status = WaitFor(tarnell_, 10000ms);
+  tarnell_ = status < 0 ? tarnell_ : -1;
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
+}
+
+TEST(WindowWithoutDisplay, EndsWithTheModeErrorAndNonZeroStatus) {
+  TempDir dir;
+  fs::create_directories(dir / "PlotSite");
+  std::string para;
+  for (int i = 1; i <= 13; ++i) para += "line\r\n";
+  WriteFile(dir / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
+  const testutil::RunResult result = testutil::Run(BinPath("Tarnell"), {}, dir.Path(), "0\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.err.find("Error:  cannot set graphics mode"), std::string::npos) << result.err;
+}
+
+}  // namespace
