@@ -1,19 +1,22 @@
 // Item 1: the model program is started and waited for, with a stand-in Orvane beside a
 // copy of the page driver or on PATH; a failed start or run is reported.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/frontend/page_driver.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tarnell::testing::PageFileName;
+using tarnell::testing::WriteMenuPlotSite;
 using testutil::BinPath;
 using testutil::ReadFile;
+using testutil::ScopedEnv;
 using testutil::TempDir;
 using testutil::WriteFile;
 
@@ -28,28 +31,6 @@ constexpr const char* kStandIn = R"SH(#!/bin/sh
 } > "$STANDIN_LOG"
 exit "${STANDIN_STATUS:-0}"
 )SH";
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 void WriteProgram(const fs::path& path, const std::string& script) {
   fs::create_directories(path.parent_path());
@@ -75,22 +56,14 @@ std::string PageText(const fs::path& jsonl) {
 class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(data_ / "PlotSite");
-    std::string para;
-    for (int i = 1; i <= 13; ++i) para += "line\r\n";
-    para += "1500 2000 100\r\n";
-    WriteFile(data_ / "PlotSite" / "PARA.DAT", para);
+    WriteMenuPlotSite(data_);
     fs::create_directories(app_);
     fs::copy_file(BinPath("tarnell-pages"), app_ / "tarnell-pages");
   }
   testutil::RunResult Drive(const std::string& input) {
     return testutil::Run(app_ / "tarnell-pages", {"--out", (dir_ / "out").string()}, data_, input);
   }
-  std::string Page(int n) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "page-%03d.jsonl", n);
-    return PageText(dir_ / "out" / name);
-  }
+  std::string Page(int n) const { return PageText(dir_ / "out" / PageFileName(n, "jsonl")); }
   TempDir dir_;
   fs::path app_ = dir_ / "app";
   fs::path data_ = dir_ / "data";

@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DrawnText;
+using testutil::ScopedCwd;
 using testutil::TempDir;
 using testutil::WriteFile;
 
@@ -51,15 +52,6 @@ class RecordingPresenter final : public platform::Presenter {
   std::vector<std::string> lines_;
   size_t next_ = 0;
   std::vector<DrawnText> texts_;
-};
-
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~ScopedCwd() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
 };
 
 // A parameter file whose line 14 holds the ElevationRange.

@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/frontend/page_driver.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tarnell::testing::PageFileName;
+using tarnell::testing::WriteMenuPlotSite;
 using testutil::BinPath;
 using testutil::ReadFile;
 using testutil::TempDir;
-using testutil::WriteFile;
 
 struct TextRecord {
   int x = 0, y = 0, colour = 0;
@@ -71,21 +73,11 @@ void PngSize(const fs::path& png, int& width, int& height) {
 
 class PagesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(dir_ / "PlotSite");
-    std::string para;
-    for (int i = 1; i <= 13; ++i) para += "line\r\n";
-    para += "1500 2000 100\r\n";
-    WriteFile(dir_ / "PlotSite" / "PARA.DAT", para);
-  }
+  void SetUp() override { WriteMenuPlotSite(dir_.Path()); }
   testutil::RunResult Pages(const std::vector<std::string>& args, const std::string& input) {
     return testutil::Run(BinPath("tarnell-pages"), args, dir_.Path(), input);
   }
-  fs::path Page(int n, const char* ext) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "page-%03d.%s", n, ext);
-    return dir_ / "out" / name;
-  }
+  fs::path Page(int n, const char* ext) const { return dir_ / "out" / PageFileName(n, ext); }
   TempDir dir_;
 };
 

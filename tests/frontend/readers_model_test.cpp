@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,13 @@ class ReadersOnModelOutput : public ::testing::Test {
   void SetUp() override {
     if (dir_ == nullptr) GTEST_SKIP() << "the model program is not built";
     ASSERT_TRUE(ran_) << "the model run failed";
-    saved_ = fs::current_path();
-    fs::current_path(dir_->Path());
+    cwd_.emplace(dir_->Path());
   }
-  void TearDown() override {
-    if (!saved_.empty()) fs::current_path(saved_);
-  }
+  void TearDown() override { cwd_.reset(); }
 
   static testutil::TempDir* dir_;
   static bool ran_;
-  fs::path saved_;
+  std::optional<testutil::ScopedCwd> cwd_;
 };
 
 testutil::TempDir* ReadersOnModelOutput::dir_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -169,11 +170,10 @@ int OpenDescriptors() {
 class ReadersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
     fs::create_directory(dir_ / "PlotSite");
-    fs::current_path(dir_.Path());
+    cwd_.emplace(dir_.Path());
   }
-  void TearDown() override { fs::current_path(saved_); }
+  void TearDown() override { cwd_.reset(); }
 
   // The model writes upper-case names; the readers find them whatever the case.
   void Write(const std::string& name, const std::string& bytes) { testutil::WriteFile(dir_ / "PlotSite" / name, bytes); }
@@ -196,7 +196,7 @@ class ReadersTest : public ::testing::Test {
   }
 
   testutil::TempDir dir_;
-  fs::path saved_;
+  std::optional<testutil::ScopedCwd> cwd_;
 };
 
 std::vector<std::string> NamesShown(const std::vector<ChartCall>& calls) {

@@ -80,18 +80,7 @@ inline void WritePlotSite(const std::filesystem::path& dir, const Para& para) {
 }
 
 // Runs code with the current folder set to `dir`; the previous folder comes back after.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
+using InFolder = testutil::ScopedCwd;
 
 inline std::unique_ptr<orvane::Model> NewModel() { return std::make_unique<orvane::Model>(); }
 

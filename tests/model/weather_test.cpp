@@ -304,15 +304,13 @@ TEST_F(WeatherTest, RowBeyondTheTableIsABoundsReport) {
 
 // Runs the program's own CLIMSUB in `dir` and returns its report ("" when none).
 std::string ReportInFolder(Model& m, const fs::path& dir) {
-  const fs::path here = fs::current_path();
-  fs::current_path(dir);
+  testutil::ScopedCwd in(dir);
   std::string report;
   try {
     CLIMSUB(m);
   } catch (const records::RunError& e) {
     report = e.what();
   }
-  fs::current_path(here);
   return report;
 }
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,25 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReportOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.what();
-  }
-  return "(no report)";
-}
+using testutil::ReportOf;
 
 // Runs the test body with the current folder set to a fresh temporary folder.
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_.Path());
-  }
-  void TearDown() override { fs::current_path(old_); }
+  void SetUp() override { cwd_.emplace(dir_.Path()); }
+  void TearDown() override { cwd_.reset(); }
   testutil::TempDir dir_;
-  fs::path old_;
+  std::optional<testutil::ScopedCwd> cwd_;
 };
 
 using Files = InTempDir;

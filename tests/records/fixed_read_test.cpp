@@ -4,24 +4,17 @@
 
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "tests/support/testutil.h"
 
 using namespace records;
 
 namespace {
 
-std::string ReportOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.what();
-  }
-  return "(no report)";
-}
+using testutil::ReportOf;
 
 struct IntRead {
   const char* line;

@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "tests/support/testutil.h"
 
 using namespace records;
 
 namespace {
 
-std::string ReportOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e.what();
-  }
-  return "(no report)";
-}
+using testutil::ReportOf;
 
 std::string Next(LineSource& src) {
   std::string line;

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "records/records.h"
+
 extern char** environ;
 
 namespace testutil {
@@ -36,6 +38,34 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   fs::remove_all(path_, ec);
+}
+
+ScopedCwd::ScopedCwd(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+
+ScopedCwd::~ScopedCwd() { fs::current_path(previous_); }
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
+}
+
+std::string ReportOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const records::RunError& e) {
+    return e.what();
+  }
+  return "(no report)";
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -1,8 +1,10 @@
-// Helpers shared by the test suites: temporary folders, whole-file reads and writes, and
+// Helpers shared by the test suites: temporary folders, a scoped current folder and
+// environment variable, whole-file reads and writes, the report of a failed run, and
 // running the real programs in a folder.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,37 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Makes `dir` the current folder while it lives; the previous folder comes back after.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::filesystem::path& dir);
+  ~ScopedCwd();
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Sets the environment variable `name` to `value` while it lives; afterwards the variable
+// has its earlier value again, or is unset when it was not set before.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Runs `f` and returns the text of the records::RunError it throws, or "(no report)" when
+// it returns normally.
+std::string ReportOf(const std::function<void()>& f);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
