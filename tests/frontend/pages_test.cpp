@@ -13,51 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarnell::testing::PageFileName;
+using tarnell::testing::ReadTexts;
+using tarnell::testing::TextRecord;
 using tarnell::testing::WriteMenuPlotSite;
 using testutil::BinPath;
 using testutil::ReadFile;
 using testutil::TempDir;
-
-struct TextRecord {
-  int x = 0, y = 0, colour = 0;
-  std::string font, bytes;
-};
-
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// The value after "key": in one record line: a number or a quoted string.
-std::string Field(const std::string& line, const std::string& key) {
-  const std::string tag = "\"" + key + "\":";
-  size_t at = line.find(tag);
-  if (at == std::string::npos) return "";
-  at += tag.size();
-  if (line[at] == '"') {
-    const size_t end = line.find('"', at + 1);
-    return line.substr(at + 1, end - at - 1);
-  }
-  const size_t end = line.find_first_of(",}", at);
-  return line.substr(at, end - at);
-}
-
-std::vector<TextRecord> ReadTexts(const fs::path& jsonl) {
-  std::vector<TextRecord> texts;
-  const std::string all = ReadFile(jsonl);
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    const std::string line = all.substr(start, end - start);
-    start = end + 1;
-    if (line.empty()) continue;
-    texts.push_back({std::stoi(Field(line, "x")), std::stoi(Field(line, "y")), std::stoi(Field(line, "colour")),
-                     Field(line, "font"), FromHex(Field(line, "text"))});
-  }
-  return texts;
-}
 
 void PngSize(const fs::path& png, int& width, int& height) {
   const std::string bytes = ReadFile(png);
