@@ -168,6 +168,31 @@ std::vector<std::string> RowNames(std::vector<std::string> names, const LineSour
   return names;
 }
 
+// The TimeSteps of a found block of STRUCT.dat or PROCESS.dat: each a YearLine, then
+// nsp + 1 rows of N values after the species number (rows are taken by their position).
+template <size_t N>
+std::vector<GrowTable<std::array<float, N>>> ReadSpeciesRows(LineSource& in, const BlockCounts& counts,
+                                                             GrowTable<int32_t>& years, const char* table) {
+  std::vector<GrowTable<std::array<float, N>>> rows(static_cast<size_t>(counts.nsp) + 1,
+                                                    GrowTable<std::array<float, N>>(table));
+  for (int32_t t = 1; t <= counts.nrec; ++t) {
+    int32_t year = 0;
+    const InVar yearVar[] = {&year};
+    records::ReadFree(in, yearVar);
+    years.Append(year);
+    for (auto& row : rows) {
+      int32_t number = 0;  // thrown away
+      std::array<float, N> v{};
+      std::array<InVar, N + 1> vars;
+      vars[0] = &number;
+      for (size_t k = 0; k < N; ++k) vars[k + 1] = &v[k];
+      records::ReadFree(in, vars);
+      row.Append(v);
+    }
+  }
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------
 
 // The maximum age of species 1 .. nsp: the second value of each SpeciesRow of PARA.DAT.
@@ -230,20 +255,7 @@ void STRUCT(ChartRoutines& charts, int32_t drawMode, int32_t plotElevation) {
 
   const int32_t nrows = counts.nsp + 1;
   GrowTable<int32_t> years("years");
-  std::vector<ClassRows> rows(static_cast<size_t>(nrows), ClassRows("stems by diameter class"));
-  for (int32_t t = 1; t <= counts.nrec; ++t) {
-    int32_t year = 0;
-    const InVar yearVar[] = {&year};
-    records::ReadFree(in, yearVar);
-    years.Append(year);
-    for (ClassRows& row : rows) {
-      int32_t number = 0;  // rows are taken by position
-      std::array<float, 7> v{};
-      const InVar vars[] = {&number, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]};
-      records::ReadFree(in, vars);
-      row.Append(v);
-    }
-  }
+  const std::vector<ClassRows> rows = ReadSpeciesRows<7>(in, counts, years, "stems by diameter class");
 
   std::string answer = "N";
   for (int32_t first = nrows; first >= 1; first -= kPageRows) {
@@ -271,20 +283,7 @@ void GROWTH(ChartRoutines& charts, int32_t plotElevation) {
 
   const int32_t nrows = counts.nsp + 1;
   GrowTable<int32_t> years("years");
-  std::vector<StandRows> rows(static_cast<size_t>(nrows), StandRows("stand values"));
-  for (int32_t t = 1; t <= counts.nrec; ++t) {
-    int32_t year = 0;
-    const InVar yearVar[] = {&year};
-    records::ReadFree(in, yearVar);
-    years.Append(year);
-    for (StandRows& row : rows) {
-      int32_t number = 0;  // rows are taken by position
-      std::array<float, 5> v{};
-      const InVar vars[] = {&number, &v[0], &v[1], &v[2], &v[3], &v[4]};
-      records::ReadFree(in, vars);
-      row.Append(v);
-    }
-  }
+  const std::vector<StandRows> rows = ReadSpeciesRows<5>(in, counts, years, "stand values");
 
   std::string answer = Padded("N", 20);
   for (int32_t j = nrows; j >= 1; --j) {
