@@ -209,6 +209,27 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
 
+TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
+  testutil::CopySamplePlotSite(dir_.Path());
+  const pid_t model = Start({BinPath("Orvane").string()}, dir_.Path(), display_, dir_ / "orvane.log");
+  // The root window of a fresh X server is black; the progress window is the only thing on it.
+  bool windowShown = false;
+  int status = -1;
+  while (!windowShown && (status = WaitFor(model, 100ms)) < 0) {
+    Image image;
+    if (!Screenshot(image)) continue;
+    int64_t lit = 0;
+    for (size_t at = 0; at + 2 < image.rgb.size(); at += 3)
+      if (image.rgb[at] != 0 || image.rgb[at + 1] != 0 || image.rgb[at + 2] != 0) ++lit;
+    windowShown = lit > 20000;
+  }
+  if (status < 0) status = WaitFor(model, 120000ms);
+  EXPECT_TRUE(windowShown) << "no progress window while the model ran";
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "orvane.log");
+  for (const char* result : {"PROCESS.dat", "STRUCT.dat", "SOIL.dat", "FEATURE.dat", "GradeSites.csv"})
+    EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
+}
+
 TEST(WindowWithoutDisplay, EndsWithTheModeErrorAndNonZeroStatus) {
   TempDir dir;
   fs::create_directories(dir / "PlotSite");
