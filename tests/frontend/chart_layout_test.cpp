@@ -16,49 +16,16 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "records/records.h"
+#include "tests/frontend/chart_fixture.h"
 
 using namespace tarnell;
+using namespace tarnell::testing;
 
 namespace {
 
-// A headless presenter that keeps the texts of the page when its answer is read.
-class RecordingPresenter : public platform::HeadlessPresenter {
- public:
-  using HeadlessPresenter::HeadlessPresenter;
-  bool ReadLine(const platform::Canvas& canvas, std::string& line,
-                const std::function<void(const std::string& typed)>& echo) override {
-    page = TextsSincePage();
-    return HeadlessPresenter::ReadLine(canvas, line, echo);
-  }
-  std::vector<platform::DrawnText> page;
-};
-
-struct ChartPage {
-  RecordingPresenter presenter;
-  platform::GraphicsWindow gw;
-  PageCharts charts;
-  explicit ChartPage(std::vector<std::string> answers = {"n"}, int w = 1024, int h = 768)
-      : presenter(w, h, nullptr), gw(presenter), charts(gw) {
-    presenter.QueueLines(answers);
-  }
-};
-
-// A real-valued window (x1, y1) .. (x2, y2), y upwards, on a viewport.
-struct Win {
-  Viewport v;
-  double x1, y1, x2, y2;
-  double Px(double x) const { return v.left + (x - x1) / (x2 - x1) * (v.right - v.left); }
-  double Py(double y) const { return v.bottom - (y - y1) / (y2 - y1) * (v.bottom - v.top); }
-};
-
-// The window of a panel with origin (x0, y0) and ranges xr, yr: 10 % margins.
-Win Panel(Viewport v, double x0, double y0, double xr, double yr) {
-  return {v, x0 - 0.1 * xr, y0 - 0.1 * yr, x0 + 1.1 * xr, y0 + 1.1 * yr};
-}
-
 struct Expected {
   std::string bytes;
-  Win w;
+  Mapping w;
   double x, y;  // window point
   std::string_view font;
   int colour;
@@ -69,7 +36,7 @@ void ExpectTexts(const std::vector<platform::DrawnText>& drawn, const std::vecto
   for (size_t i = 0; i < expected.size(); ++i) {
     const Expected& e = expected[i];
     const platform::DrawnText& d = drawn[i];
-    SCOPED_TRACE(testing::Message() << "text " << i << " '" << e.bytes << "'");
+    SCOPED_TRACE(::testing::Message() << "text " << i << " '" << e.bytes << "'");
     EXPECT_EQ(d.bytes, e.bytes);
     EXPECT_NEAR(d.x, e.w.Px(e.x), 1.01);
     EXPECT_NEAR(d.y, e.w.Py(e.y), 1.01);
@@ -78,23 +45,14 @@ void ExpectTexts(const std::vector<platform::DrawnText>& drawn, const std::vecto
   }
 }
 
-const PageGeometry kLine = MakeGeometry(PageKind::LinePicture, 1024, 768);
-const PageGeometry kBar = MakeGeometry(PageKind::BarPicture, 1024, 768);
-
 // The four prompt lines of a line picture.
 void AddPrompt(std::vector<Expected>& e, const std::string& name) {
-  const Win w{kLine.PromptBox(), 0, 0, kLine.X6, kLine.Y7};
+  const Mapping w{kLine.PromptBox(), 0, 0, kLine.X6, kLine.Y7};
   const double x6 = kLine.X6, y7 = kLine.Y7;
   e.push_back({"The tree name:", w, 0, 0.8 * y7, kPromptBoxFont, kNavy});
   e.push_back({Padded(name, 60), w, 0.35 * x6, 0.8 * y7, kPromptBoxFont, kNavy});
   e.push_back({"Continue to draw another species ? ", w, 0.1 * x6, 0.7 * y7, kPromptBoxFont, kNavy});
   e.push_back({" (Yes/No)", w, 0.2 * x6, 0.6 * y7, kPromptBoxFont, kNavy});
-}
-
-GrowTable<int32_t> Years(std::vector<int32_t> v) {
-  GrowTable<int32_t> t("years");
-  for (int32_t y : v) t.Append(y);
-  return t;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -125,7 +83,7 @@ TEST(GrowthPageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
     const auto panel = [&](Viewport v, double yr, double labelLeft, const std::vector<std::string>& yLabels,
                            const char* yTitle, const char* rTitle, double rAt, double r2,
                            const std::vector<std::string>& rLabels, const char* first, const char* second) {
-      const Win w = Panel(v, 0, 0, xr, yr);
+      const Mapping w = PanelMapping(v, 0, 0, xr, yr);
       for (int i = 1; i <= 3; ++i) e.push_back({xLabels[i - 1], w, i * 275.0 - 33, -0.03 * yr, f, kNavy});
       for (int i = 1; i <= 3; ++i)
         e.push_back({yLabels[i - 1], w, -labelLeft * xr, i * 0.25 * yr + 0.03 * yr, f, kNavy});
@@ -138,7 +96,7 @@ TEST(GrowthPageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
       }
       e.push_back({Padded(first, 20), w, 0.3 * xr, 0.63 * yr, f, kNavy});
       if (second != nullptr) {
-        const Win w2 = Panel(v, 0, 0, xr, r2);
+        const Mapping w2 = PanelMapping(v, 0, 0, xr, r2);
         e.push_back({Padded(second, 20), w2, 0.3 * xr, 0.73 * r2, f, kNavy});
       }
     };
@@ -166,7 +124,7 @@ TEST(SoilPageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
   const auto panel = [&](Viewport v, double rl, double rr, double labelLeft, const std::vector<std::string>& yLabels,
                          const char* left, const char* right, const std::vector<std::string>& rLabels,
                          const char* first, const char* second) {
-    const Win w = Panel(v, 0, 0, xr, rl);
+    const Mapping w = PanelMapping(v, 0, 0, xr, rl);
     const char* xLabels[] = {" 250  ", " 500  ", " 750  "};
     for (int n = 1; n <= 3; ++n) e.push_back({xLabels[n - 1], w, n * 250.0 - 30, -0.03 * rl, f, kNavy});
     for (int n = 1; n <= 3; ++n)
@@ -176,13 +134,13 @@ TEST(SoilPageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
     e.push_back({right, w, 0.85 * xr, 1.08 * rl, f, kNavy});
     for (int n = 1; n <= 3; ++n) e.push_back({rLabels[n - 1], w, xr, n * 0.25 * rl + 0.03 * rl, f, kNavy});
     e.push_back({Padded(first, 20), w, 0.3 * xr, 0.63 * rl, f, kNavy});
-    e.push_back({Padded(second, 20), Panel(v, 0, 0, xr, rr), 0.3 * xr, 0.73 * rr, f, kNavy});
+    e.push_back({Padded(second, 20), PanelMapping(v, 0, 0, xr, rr), 0.3 * xr, 0.73 * rr, f, kNavy});
   };
   panel(kLine.UpperLeft(), 200, 10, 0.10, {"   50 ", "  100 ", "  150 "}, "Soil(cm)", "Litter(cm)",
         {"    2 ", "    5 ", "    7 "}, "Soil", "Litter");
   panel(kLine.UpperRight(), 2, 1000, 0.09, {"  0.5 ", "  1.0 ", "  1.5 "}, "Soil N(t/ha)", "Soil C(t/ha)",
         {"  250 ", "  500 ", "  750 "}, "N content", "C content");
-  const Win box{{Pixel(0.5f * kLine.X6), Pixel(kLine.Y7 + 3), Pixel(kLine.XM6), Pixel(kLine.YM7)},
+  const Mapping box{{Pixel(0.5f * kLine.X6), Pixel(kLine.Y7 + 3), Pixel(kLine.XM6), Pixel(kLine.YM7)},
                 0, 0, kLine.X6, kLine.Y7};
   e.push_back({Padded("The Modeling Soil Succession Process", 60), box, 0.1 * kLine.X6, 0.8 * kLine.Y7,
                kPromptBoxFont, kNavy});
@@ -208,7 +166,7 @@ TEST(FeaturePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
   std::vector<Expected> e;
   const char* fractions[] = {"0.25  ", "0.50  ", "0.75  "};
   {
-    const Win w = Panel(kLine.UpperLeft(), 0, 0, 1, 1);
+    const Mapping w = PanelMapping(kLine.UpperLeft(), 0, 0, 1, 1);
     for (int i = 1; i <= 3; ++i) e.push_back({fractions[i - 1], w, 0.25 * i - 0.03, -0.03, f, kNavy});
     for (int i = 1; i <= 3; ++i) e.push_back({fractions[i - 1], w, -0.09, 0.25 * i + 0.03, f, kNavy});
     e.push_back({"Stress", w, 0.9, -0.02, f, kNavy});
@@ -219,7 +177,7 @@ TEST(FeaturePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
   }
   {
     const Viewport v{Pixel(kLine.X6 + 2), 3, Pixel(kLine.XM6 - 3), Pixel(kLine.Y7 - 1)};
-    const Win w{v, -400, -0.1, 4400, 1.1};
+    const Mapping w{v, -400, -0.1, 4400, 1.1};
     const char* thousands[] = {"1000  ", "2000  ", "3000  "};
     for (int i = 1; i <= 3; ++i) e.push_back({thousands[i - 1], w, 1000.0 * i - 120, -0.03, f, kNavy});
     for (int i = 1; i <= 3; ++i) e.push_back({fractions[i - 1], w, -360, 0.25 * i + 0.03, f, kNavy});
@@ -229,7 +187,7 @@ TEST(FeaturePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
   }
   {
     const Viewport v{3, Pixel(kLine.Y7), Pixel(kLine.X6), Pixel(kLine.YM7 - 3)};
-    const Win w{v, -40, -20, 440, 220};
+    const Mapping w{v, -40, -20, 440, 220};
     const char* ages[] = {" 100  ", " 200  ", " 300  "};
     const char* diameters[] = {"   50 ", "  100 ", "  150 "};
     const char* heights[] = {"   15 ", "   30 ", "   45 "};
@@ -240,7 +198,7 @@ TEST(FeaturePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
     e.push_back({"Height(m)", w, 340, 216, f, kNavy});
     for (int i = 1; i <= 3; ++i) e.push_back({heights[i - 1], w, 400, 50.0 * i + 6, f, kNavy});
     e.push_back({Padded("DBH increase", 20), w, 120, 126, f, kNavy});
-    e.push_back({Padded(" Height", 20), Win{v, -40, -6, 440, 66}, 120, 43.8, f, kNavy});
+    e.push_back({Padded(" Height", 20), Mapping{v, -40, -6, 440, 66}, 120, 43.8, f, kNavy});
   }
   AddPrompt(e, name);
   ExpectTexts(page.presenter.page, e);
@@ -266,7 +224,7 @@ TEST(StructurePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
     const double ranges[] = {1000, 2000};
     for (int s = 1; s <= 2; ++s) {
       const double yr = ranges[s - 1];
-      const Win w = Panel(kBar.Quadrant(s), 0, 0, 200, yr);
+      const Mapping w = PanelMapping(kBar.Quadrant(s), 0, 0, 200, yr);
       const char* xLabels[] = {"  50  ", " 100  ", " 150  "};
       for (int n = 1; n <= 3; ++n) e.push_back({xLabels[n - 1], w, 50.0 * n - 6, -0.03 * yr, kTickFont, kNavy});
       e.push_back({"Year", w, 180, -0.01 * yr, kPanelFont, kNavy});
@@ -277,7 +235,7 @@ TEST(StructurePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
       e.push_back({"Stems", w, -16, 1.08 * yr, kPanelFont, kNavy});
       e.push_back({names(s), w, 30, 0.8 * yr, kPanelFont, kNavy});
     }
-    const Win strip{{2, Pixel(kBar.YM7), Pixel(kBar.XM6), Pixel(kBar.YM7 * 6.0f / 5.0f)}, -10, -2, 110, 22};
+    const Mapping strip{{2, Pixel(kBar.YM7), Pixel(kBar.XM6), Pixel(kBar.YM7 * 6.0f / 5.0f)}, -10, -2, 110, 22};
     const char* classes[] = {"<10cm", "11-20", "21-30", "31-40", "41-50", "51-60", "61-70cm"};
     for (int i = 1; i <= 7; ++i) e.push_back({Padded(classes[i - 1], 10), strip, 12.0 * i, 16.2, kPanelFont, kNavy});
     e.push_back({"DBH", strip, 5, 13.8, kPanelFont, kNavy});
@@ -299,7 +257,7 @@ TEST(GradePageLayout, EveryTextAtItsPlaceInItsFontAndColour) {
   page.charts.GRADEPLOT(10, 1, names, elevations, stems, answer);
 
   const double x0 = 1500, xr = 900, yr = 1000;
-  const Win w = Panel(kBar.UpperLeft(), x0, 0, xr, yr);
+  const Mapping w = PanelMapping(kBar.UpperLeft(), x0, 0, xr, yr);
   std::vector<Expected> e;
   const char* hectometres[] = {"15", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
   for (int i = 0; i < 10; ++i) {
@@ -340,7 +298,7 @@ TEST(WildAxes, ElevationsThatNoWindowCanMapDrawNothingOutsideThePanels) {
       {3e38f, 3e38f, 3e38f}, {-3e38f, 0, 3e38f}, {2000, 1500, 1000},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c[0] << " " << c[1] << " " << c[2]);
+    SCOPED_TRACE(::testing::Message() << c[0] << " " << c[1] << " " << c[2]);
     ChartPage page;
     PageNames names("page names");
     GrowTable<float> elevations("elevations");
@@ -361,7 +319,7 @@ TEST(WildAxes, YearsAtTheEndsOfTheirRangeDrawNothingOutsideThePanels) {
       {INT32_MIN, 0}, {0, INT32_MAX}, {INT32_MIN, INT32_MAX}, {0, 0}, {-150, -120}, {-5, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c[0] << " " << c[1]);
+    SCOPED_TRACE(::testing::Message() << c[0] << " " << c[1]);
     GrowTable<int32_t> years = Years(c);
     {
       ChartPage page;
@@ -437,19 +395,19 @@ TEST(PanelTickLengths, EachPanelVariantHasItsOwnTickLengths) {
   const auto& s = page.gw.Screen();
   const struct {
     const char* panel;
-    Win w;
+    Mapping w;
     double xTick, xEnd;  // an x tick and the window y its line ends at
     double yTick, yEnd;  // a y tick and the window x its line ends at
   } cases[] = {
-      {"stress responses", Panel(kLine.UpperLeft(), 0, 0, 1, 1), 0.5, -0.03, 0.5, 0.03},
-      {"degree days", Win{{Pixel(kLine.X6 + 2), 3, Pixel(kLine.XM6 - 3), Pixel(kLine.Y7 - 1)}, -400, -0.1, 4400, 1.1},
+      {"stress responses", PanelMapping(kLine.UpperLeft(), 0, 0, 1, 1), 0.5, -0.03, 0.5, 0.03},
+      {"degree days", Mapping{{Pixel(kLine.X6 + 2), 3, Pixel(kLine.XM6 - 3), Pixel(kLine.Y7 - 1)}, -400, -0.1, 4400, 1.1},
        2000, -0.02, 0.5, 80},
-      {"diameter and height", Win{{3, Pixel(kLine.Y7), Pixel(kLine.X6), Pixel(kLine.YM7 - 3)}, -40, -20, 440, 220},
+      {"diameter and height", Mapping{{3, Pixel(kLine.Y7), Pixel(kLine.X6), Pixel(kLine.YM7 - 3)}, -40, -20, 440, 220},
        200, -4, 100, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.panel);
-    const Win& w = c.w;
+    const Mapping& w = c.w;
     const int xt = static_cast<int>(std::lround(w.Px(c.xTick)));
     const int axisRow = static_cast<int>(std::lround(w.Py(0)));
     const int down = NavyRun(s, xt, axisRow + 1, 0, 1);

@@ -9,99 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "tests/frontend/menu_fixture.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using platform::DrawnText;
-using testutil::ScopedCwd;
-using testutil::TempDir;
-using testutil::WriteFile;
-
-struct Page {
-  platform::Canvas canvas;
-  std::vector<DrawnText> texts;  // drawn since the page before
-};
-
-class RecordingPresenter final : public platform::Presenter {
- public:
-  RecordingPresenter(int width, int height, std::vector<std::string> lines)
-      : width_(width), height_(height), lines_(std::move(lines)) {}
-  bool OpenMode(int& width, int& height) override {
-    if (!modeAvailable) return false;
-    width = width_;
-    height = height_;
-    return true;
-  }
-  void TextDrawn(const DrawnText& text) override { texts_.push_back(text); }
-  bool ReadLine(const platform::Canvas& canvas, std::string& line,
-                const std::function<void(const std::string&)>& echo) override {
-    pages.push_back({canvas, texts_});
-    texts_.clear();
-    if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
-    echo(line);
-    return true;
-  }
-  bool modeAvailable = true;
-  std::vector<Page> pages;
-
- private:
-  int width_, height_;
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-  std::vector<DrawnText> texts_;
-};
-
-// A parameter file whose line 14 holds the ElevationRange.
-std::string ParaWithRange(const std::string& line14) {
-  std::string text;
-  for (int i = 1; i <= 13; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text + line14 + "   ELEV0 ELEVEND ELEVSTEP (m)\r\n  15.00  SLOPE\r\n";
-}
-
-// A data folder with PlotSite/PARA.DAT, made the current folder while it lives.
-class DataFolder {
- public:
-  explicit DataFolder(const std::string& line14) {
-    fs::create_directories(dir_ / "PlotSite");
-    if (!line14.empty()) WriteFile(dir_ / "PlotSite" / "PARA.DAT", ParaWithRange(line14));
-  }
-  const fs::path& Path() const { return dir_.Path(); }
-
- private:
-  TempDir dir_;
-  ScopedCwd cwd_{dir_.Path()};
-};
-
-struct Outcome {
-  int status = -1;          // FORESTSUCCESSIONMODEL's result, -1 when input ran out
-  std::vector<Page> pages;
-};
-
-Outcome RunFrontEnd(int width, int height, const std::vector<std::string>& lines) {
-  RecordingPresenter presenter(width, height, lines);
-  platform::GraphicsWindow gw(presenter);
-  Outcome outcome;
-  try {
-    outcome.status = tarnell::FORESTSUCCESSIONMODEL(gw);
-  } catch (const platform::InputClosed&) {
-  }
-  outcome.pages = presenter.pages;
-  return outcome;
-}
+using namespace tarnell::testing;
 
 bool HasColourIn(const platform::Canvas& canvas, int colour, int left, int top, int right, int bottom) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
       if (canvas.At(x, y) == colour) return true;
-  return false;
-}
-
-bool PageShows(const Page& page, const std::string& text) {
-  for (const DrawnText& t : page.texts)
-    if (t.bytes.find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -147,7 +65,7 @@ class MenuScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(MenuScreenTest, DrawsEveryLineWithItsTextFontPlaceAndColourOnWhite) {
   const ScreenCase& c = GetParam();
   DataFolder data("1500 2000 100");
-  const Outcome outcome = RunFrontEnd(c.width, c.height, {"0"});
+  const Outcome outcome = RunFrontEnd(c.width, c.height, Lines({"0"}));
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 1u);
   const Page& page = outcome.pages[0];
@@ -187,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuScreen, TypedChoiceIsEchoedVisiblyInBlue) {
   DataFolder data("1500 2000 100");
-  const Outcome outcome = RunFrontEnd(800, 600, {"3"});  // the prompt's read then finds no input
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({"3"}));  // the prompt's read then finds no input
   ASSERT_EQ(outcome.pages.size(), 2u);
   EXPECT_TRUE(HasColourIn(outcome.pages[1].canvas, 9, 0, 0, 20, 16));
 }
@@ -216,7 +134,7 @@ class MenuRedrawTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MenuRedrawTest, UnreadableChoiceDrawsTheMenuAgain) {
   DataFolder data("1500 2000 100");
-  const Outcome outcome = RunFrontEnd(800, 600, {GetParam(), "0"});
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({GetParam(), "0"}));
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 2u);
   EXPECT_EQ(outcome.pages[1].texts.size(), 11u);
@@ -229,7 +147,7 @@ class MenuEndTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MenuEndTest, ZeroBlankAndEmptyLineEndTheProgramAtOnce) {
   DataFolder data("1500 2000 100");
-  const Outcome outcome = RunFrontEnd(800, 600, {GetParam(), "this line is never read"});
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({GetParam(), "this line is never read"}));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.pages.size(), 1u);
 }
@@ -424,7 +342,7 @@ TEST(ElevationPrompt, PromptAcceptsAnEntryBeyondTheShownText) {
 
 TEST(ElevationPrompt, EmptyTransectShowsAMessageAndReturnsToTheMenu) {
   DataFolder data("1500 1000 100");
-  const Outcome outcome = RunFrontEnd(800, 600, {"5", "", "0"});
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({"5", "", "0"}));
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 3u);
   EXPECT_TRUE(PageShows(outcome.pages[1], "holds no elevation"));
@@ -446,7 +364,7 @@ TEST_P(ParameterFileFaultTest, EndsWithTheReportShownFirstAndCreatesNoFile) {
   DataFolder data("");
   if (!GetParam().contents.empty()) WriteFile(data.Path() / "PlotSite" / "PARA.DAT", GetParam().contents);
   testing::internal::CaptureStderr();
-  const Outcome outcome = RunFrontEnd(800, 600, {"", "0"});
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({"", "0"}));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome.status, 1);
   ASSERT_EQ(outcome.pages.size(), 1u);  // the message screen, then the end
@@ -481,7 +399,7 @@ TEST(MenuFaults, ModeThatCannotBeSetEndsWithTheReportOnStandardError) {
 TEST(MenuFaults, ReaderReportIsShownAndTheMenuComesBack) {
   DataFolder data("1500 2000 100");  // no result files: every reader fails
   testing::internal::CaptureStderr();
-  const Outcome outcome = RunFrontEnd(800, 600, {"7", "", "2", "", "0"});
+  const Outcome outcome = RunFrontEnd(800, 600, Lines({"7", "", "2", "", "0"}));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 5u);
@@ -490,6 +408,99 @@ TEST(MenuFaults, ReaderReportIsShownAndTheMenuComesBack) {
   EXPECT_TRUE(PageShows(outcome.pages[3], "Press Enter to return to the menu"));
   EXPECT_TRUE(PageShows(outcome.pages[4], "------  Select the item (0-7)  ------"));
   EXPECT_NE(err.find("unit"), std::string::npos) << err;
+}
+
+// ---------------------------------------------------------------------------------------
+// The menu's hold on PARA.DAT from one menu call to the next: the transect is read anew at
+// every call (so a changed or broken parameter file is seen at the next menu), but not when
+// an unreadable choice only redraws the screen; the ElevationRange values are kept between
+// calls, so a slash on line 14 leaves the earlier values in force.
+
+// The ElevationListText drawn on a prompt page (the text right after the first GBK line).
+std::string ListTextOn(const Page& page) {
+  for (size_t i = 0; i + 1 < page.texts.size(); ++i)
+    if (page.texts[i].bytes == tarnell::kSelectableElevations) return page.texts[i + 1].bytes;
+  return "(no prompt)";
+}
+
+std::string ListText(const std::string& entries) {
+  std::string text = entries;
+  text.resize(200, ' ');
+  return text;
+}
+
+constexpr const char* kSelection = "------  Select the item (0-7)  ------";
+
+TEST(MenuRedraw, UnreadableChoiceRedrawsWithoutAModeSwitchOrAnotherReadOfTheParameterFile) {
+  DataFolder data("1500 2000 100");
+  // The parameter file goes away while the first menu waits; the redraws must not need it.
+  const Outcome outcome = RunFrontEnd(800, 600, {{"x", [&] { fs::remove(data.Para()); }}, {"9", nullptr}, {"0", nullptr}});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 3u);
+  for (const Page& page : outcome.pages) {
+    EXPECT_TRUE(PageShows(page, kSelection));
+    EXPECT_EQ(page.modeSwitches, 1);
+  }
+}
+
+TEST(MenuCall, EveryMenuCallReadsTheTransectAnew) {
+  DataFolder data("1500 2000 100");
+  // Item 7 finds no GradeSites.csv: its report is shown, and meanwhile the transect changes.
+  const Outcome outcome = RunFrontEnd(800, 600, {{"7", nullptr},
+                                       {"", [&] { data.SetRange("500 700 100"); }},
+                                       {"3", nullptr},
+                                       {"1500", nullptr},
+                                       {"600", nullptr},
+                                       {"", nullptr},
+                                       {"0", nullptr}});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 7u);
+  EXPECT_TRUE(PageShows(outcome.pages[1], "file not found, unit 10, file PlotSite/GradeSites.csv"));
+  EXPECT_TRUE(PageShows(outcome.pages[2], kSelection));
+  // 1500 was on the old transect only: asked again; 600 is taken.
+  EXPECT_EQ(ListTextOn(outcome.pages[3]), ListText("   500   600   700"));
+  EXPECT_EQ(ListTextOn(outcome.pages[4]), ListText("   500   600   700"));
+  EXPECT_TRUE(PageShows(outcome.pages[5], "file not found, unit 1, file PlotSite/Feature.dat"));
+  EXPECT_TRUE(PageShows(outcome.pages[6], kSelection));
+}
+
+TEST(MenuCall, ParameterFileBrokenWhileRunningEndsTheProgramAtTheNextMenu) {
+  struct Case {
+    std::string name;
+    std::function<void(const DataFolder&)> breakIt;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {"Removed", [](const DataFolder& d) { fs::remove(d.Para()); },
+       "file not found, unit 100, file PlotSite/Para.dat"},
+      {"NotANumber", [](const DataFolder& d) { d.SetRange("1500 x 100"); },
+       "list-directed I/O syntax error, unit 100, file PlotSite/Para.dat"},
+      {"Short", [](const DataFolder& d) { WriteFile(d.Para(), "1\r\n2\r\n"); },
+       "end-of-file during read, unit 100, file PlotSite/Para.dat"},
+  };
+  for (const Case& c : cases) {
+    DataFolder data("1500 2000 100");
+    testing::internal::CaptureStderr();
+    const Outcome outcome =
+        RunFrontEnd(800, 600, {{"7", nullptr}, {"", [&] { c.breakIt(data); }}, {"", nullptr}, {"0", nullptr}});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    ASSERT_EQ(outcome.pages.size(), 3u) << c.name;
+    EXPECT_TRUE(PageShows(outcome.pages[2], c.report)) << c.name;
+    EXPECT_NE(err.find(c.report), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+TEST(MenuCall, SlashOnLineFourteenKeepsTheRangeValuesOfTheCallBefore) {
+  DataFolder data("1500 2000 100");
+  // The second menu reads a new lowest elevation and keeps highest 2000 and step 100.
+  const Outcome outcome = RunFrontEnd(
+      800, 600, {{"7", nullptr}, {"", [&] { data.SetRange("1700 /"); }}, {"5", nullptr}, {"1500", nullptr}, {"1800", nullptr},
+       {"", nullptr}, {"0", nullptr}});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.pages.size(), 7u);
+  EXPECT_EQ(ListTextOn(outcome.pages[3]), ListText("  1700  1800  1900  2000"));
+  EXPECT_TRUE(PageShows(outcome.pages[5], "file not found, unit 1, file PlotSite/Feature.dat"));
 }
 
 }  // namespace
