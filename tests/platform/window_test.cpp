@@ -1,4 +1,5 @@
 // The real window: Tarnell on a private X server (Xvfb), looked at through a screenshot.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,8 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
-// Starts `argv` in `cwd` with `display` as DISPLAY (or none), stdout and stderr to files.
+// Starts `argv` in `cwd` with `display` as DISPLAY (or none), stdout and stderr to a file.
+// The child inherits every open descriptor (the X server writes its display number to one).
 pid_t Start(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& display,
             const fs::path& output) {
   const pid_t pid = ::fork();
@@ -143,22 +145,21 @@ class WindowTest : public ::testing::Test {
     import_ = FindOnPath("import");
     if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
     if (import_.empty()) GTEST_SKIP() << "import (imagemagick) is not installed";
-    for (int n = 91; n < 200; ++n) {
-      const std::string number = std::to_string(n);
-      if (fs::exists("/tmp/.X" + number + "-lock") || fs::exists("/tmp/.X11-unix/X" + number)) continue;
-      display_.assign(1, ':');
-      display_.append(number);
-      server_ = Start({xvfb_, display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, dir_.Path(), "",
-                      dir_ / "xvfb.log");
-      const fs::path socket = "/tmp/.X11-unix/X" + number;
-      for (int i = 0; i < 250 && !fs::exists(socket); ++i) {
-        if (WaitFor(server_, 20ms) >= 0) break;  // it gave up (display taken meanwhile)
-      }
-      if (fs::exists(socket)) return;
-      Stop(server_);
-      server_ = -1;
-    }
-    FAIL() << "no X server could be started";
+    // The server picks a free display itself and writes its number to a pipe, so tests
+    // running side by side never share (or stop) each other's server.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string fd = std::to_string(fds[1]);
+    server_ = Start({xvfb_, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, dir_.Path(), "",
+                    dir_ / "xvfb.log");
+    ::close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "no X server could be started: " << ReadFile(dir_ / "xvfb.log");
+    display_ = ":" + number;
   }
   void TearDown() override {
     Stop(tarnell_);
