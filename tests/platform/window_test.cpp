@@ -210,6 +210,45 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
 
+TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
+  const std::string xdotool = FindOnPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+  fs::create_directories(dir_ / "PlotSite");
+  std::string para;
+  for (int i = 1; i <= 13; ++i) para += "line\r\n";
+  WriteFile(dir_ / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
+  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
+  const auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
+  };
+
+  // Typed characters appear in blue in the top-left cell while the line is not yet ended.
+  Image image;
+  bool menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    std::this_thread::sleep_for(200ms);
+    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255);
+  }
+  ASSERT_TRUE(menuShown) << ReadFile(dir_ / "tarnell.log");
+  ASSERT_EQ(keys({"type", "--delay", "20", "12"}), 0);
+  bool echoed = false;
+  for (int attempt = 0; attempt < 25 && !echoed; ++attempt) {
+    std::this_thread::sleep_for(200ms);
+    echoed = Screenshot(image) && image.Has(0, 0, 40, 20, 0, 0, 255);
+  }
+  EXPECT_TRUE(echoed) << "no echo of the typed characters";
+
+  // Backspace takes them back: the line read is "0", which ends the program. Had "12" stayed,
+  // the line "120" would start a model run that this data folder cannot feed.
+  ASSERT_EQ(keys({"key", "BackSpace", "BackSpace"}), 0);
+  ASSERT_EQ(keys({"type", "0"}), 0);
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+  const int status = WaitFor(tarnell_, 10000ms);
+  tarnell_ = status < 0 ? tarnell_ : -1;
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
+}
+
 TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
   testutil::CopySamplePlotSite(dir_.Path());
   const pid_t model = Start({BinPath("Orvane").string()}, dir_.Path(), display_, dir_ / "orvane.log");
