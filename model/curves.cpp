@@ -79,9 +79,8 @@ void FINISH(Model& m) {
   ResultFiles& out = m.out;
   records::OutputFile* const files[] = {out.PROCESS.get(), out.FEATURE.get(), out.STRUCT.get(), out.SOIL.get(),
                                         out.GRADE.get()};
-  for (records::OutputFile* f : files) {
-    if (f != nullptr) f->Close();
-  }
+  // Replaced together, and only now: a run that ends before this leaves the previous results.
+  records::CloseTogether(files);
 }
 
 }  // namespace orvane

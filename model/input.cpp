@@ -37,23 +37,23 @@ constexpr std::string_view kGradeLabel = "\x20\xD1\xF9\xB5\xD8\xB8\xDF\xB3\xCC";
 constexpr float kMissingReal = std::numeric_limits<float>::quiet_NaN();
 constexpr int32_t kMissingInt = std::numeric_limits<int32_t>::min();
 
-// A line source that counts the lines taken, so that reports can name the line.
-class CountedLines final : public records::LineSource {
- public:
-  explicit CountedLines(records::LineSource& in) : in_(in) {}
-  bool NextLine(std::string& line) override {
-    if (!in_.NextLine(line)) return false;
-    ++count_;
-    return true;
+// Runs one read of PARA.DAT (or INITIAL.dat, CORRECT.dat); a report of the record library
+// then names what the line holds: `label` gets the report and returns the setting's name.
+template <class Read, class Label>
+void Reading(Read read, Label label) {
+  try {
+    read();
+  } catch (const records::InputError& e) {
+    throw e.Within(label(e));
   }
-  int Unit() const override { return in_.Unit(); }
-  std::string_view Name() const override { return in_.Name(); }
-  int64_t Count() const { return count_; }
+}
 
- private:
-  records::LineSource& in_;
-  int64_t count_ = 0;
-};
+// The name of the value a free-format or multi-field read was filling, or the record's.
+std::string ValueName(const records::InputError& e, std::span<const char* const> values, const std::string& record) {
+  const bool known = e.cause() != records::InputError::Cause::EndOfFile && e.value() >= 0 &&
+                     static_cast<size_t>(e.value()) < values.size();
+  return known ? std::string(values[static_cast<size_t>(e.value())]) : record;
+}
 
 std::string Show(float x) {
   char buffer[32];
@@ -63,73 +63,126 @@ std::string Show(float x) {
 std::string Show(int32_t x) { return std::to_string(x); }
 
 // Ends the run with a report naming the unit, the file and the line of the bad value.
-[[noreturn]] void Refuse(const CountedLines& in, int64_t line, const std::string& what) {
+[[noreturn]] void Refuse(const records::LineSource& in, int64_t line, const std::string& what) {
   records::Fail("invalid input, unit " + std::to_string(in.Unit()) + ", file " + std::string(in.Name()) +
                 ", line " + std::to_string(line) + ": " + what);
 }
 
-void RequireRange(const CountedLines& in, int64_t line, const char* name, int32_t value, int32_t lo, int32_t hi) {
+void RequireRange(const records::LineSource& in, int64_t line, const char* name, int32_t value, int32_t lo, int32_t hi) {
   if (value < lo || value > hi) {
     Refuse(in, line, std::string(name) + " = " + Show(value) + " is outside " + Show(lo) + " to " + Show(hi));
   }
 }
 
-void RequireFinite(const CountedLines& in, int64_t line, const char* name, float value) {
+void RequireFinite(const records::LineSource& in, int64_t line, const char* name, float value) {
   if (!std::isfinite(value)) Refuse(in, line, std::string(name) + " is not a finite number");
 }
 
+auto Named(const char* name) {
+  return [name](const records::InputError&) { return std::string(name); };
+}
+
+// The front end finds each elevation's block by its whole-metre ElevationKey, so no two
+// elevations of the transect may share one. With a positive step the keys never decrease:
+// comparing neighbours is enough.
+void RequireDistinctKeys(const records::LineSource& in, const Settings& S) {
+  if (S.NELEV < 1) return;
+  const std::string range = "the elevation range " + Show(S.ELEV0) + " to " + Show(S.ELEVEND) + " by " +
+                            Show(S.ELEVSTEP);
+  if (!(S.ELEVSTEP >= 1.0f)) {
+    Refuse(in, in.LineNumber(), range + ": ELEVSTEP = " + Show(S.ELEVSTEP) +
+                                    " is below 1 m, so elevations would share their whole-metre keys");
+  }
+  int32_t previous = records::ElevationKeyAt(S.ELEV0, S.ELEVSTEP, 0);
+  for (int32_t i = 1; i <= S.NELEV; ++i) {
+    const int32_t key = records::ElevationKeyAt(S.ELEV0, S.ELEVSTEP, i);
+    if (key == previous) {
+      Refuse(in, in.LineNumber(), range + ": elevations " + Show(i) + " and " + Show(i + 1) +
+                                      " both have the whole-metre key " + Show(key));
+    }
+    previous = key;
+  }
+}
+
 // One fixed-column line of a single value.
-int32_t ReadIntLine(CountedLines& in) {
+int32_t ReadIntLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Int(4)};
   int32_t v = 0;
   const InVar vars[] = {&v};
-  records::ReadFixed(in, layout, vars);
+  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
   return v;
 }
 
-float ReadSiteLine(CountedLines& in, const char* name) {
+float ReadSiteLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Fix(7, 2)};
   float v = 0.0f;
   const InVar vars[] = {&v};
-  records::ReadFixed(in, layout, vars);
-  RequireFinite(in, in.Count(), name, v);
+  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
+  RequireFinite(in, in.LineNumber(), name, v);
   return v;
 }
 
-void ReadMonthlyLine(CountedLines& in, const char* name, Table1<float, kMonths>& table) {
+void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kMonths>& table) {
   static const Layout layout{records::Repeat(kMonths, {records::Fix(6, 2)})};
   float v[kMonths] = {};
   InVar vars[kMonths];
   for (int m = 0; m < kMonths; ++m) vars[m] = &v[m];
-  records::ReadFixed(in, layout, vars);
+  Reading([&] { records::ReadFixed(in, layout, vars); },
+          [name](const records::InputError& e) {
+            if (e.value() < 0 || e.cause() == records::InputError::Cause::EndOfFile) return std::string(name);
+            return std::string(name) + ", month " + std::to_string(e.value() + 1);
+          });
   for (int m = 1; m <= kMonths; ++m) {
-    RequireFinite(in, in.Count(), name, v[m - 1]);
+    RequireFinite(in, in.LineNumber(), name, v[m - 1]);
     table(m) = v[m - 1];
   }
 }
 
 // A free-format record that must hold all its values on its own line: the line is taken
 // alone and followed by a slash, so a short line leaves its missing variables at their
-// "missing" marks instead of reading on into the next line.
-void ReadFreeOneLine(CountedLines& in, std::span<const InVar> vars, const char* what) {
+// "missing" marks instead of reading on into the next line. `values` name the variables for
+// the reports, `what` the record.
+void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, std::span<const char* const> values,
+                     const std::string& what) {
   std::string line;
-  if (!in.NextLine(line)) records::FailEndOfFile(in.Unit(), in.Name());
+  if (!in.NextLine(line)) {
+    Reading([&] { records::FailEndOfFile(in); }, [&](const records::InputError&) { return what; });
+  }
   records::StringSource alone(line + "\n/\n", in.Unit(), in.Name());
-  records::ReadFree(alone, vars);
+  alone.NumberFrom(in.LineNumber());
+  try {
+    Reading([&] { records::ReadFree(alone, vars); },
+            [&](const records::InputError& e) { return ValueName(e, values, what); });
+  } catch (const records::InputError& e) {
+    if (e.cause() != records::InputError::Cause::EndOfFile) throw;
+    Refuse(in, in.LineNumber(), what + ": a quoted text is not closed on this line");
+  }
   for (size_t i = 0; i < vars.size(); ++i) {
     bool missing = false;
     if (auto* p = std::get_if<float*>(&vars[i])) missing = std::isnan(**p);
     if (auto* p = std::get_if<int32_t*>(&vars[i])) missing = **p == kMissingInt;
     if (auto* p = std::get_if<TextVar>(&vars[i])) missing = p->text->size() != p->length;
     if (missing) {
-      Refuse(in, in.Count(),
-             std::string(what) + " must hold all its " + std::to_string(vars.size()) +
-                 " values on this one line; value " + std::to_string(i + 1) + " is missing");
+      Refuse(in, in.LineNumber(),
+             what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
+                 std::to_string(i + 1) + (i < values.size() ? std::string(" (") + values[i] + ")" : std::string()) +
+                 " is missing");
     }
   }
 }
 
-void ReadSpeciesRow(Model& m, CountedLines& in, int k) {
+// A species name is one token: GradeSites.csv lists the names separated by blanks and commas,
+// so a name holding either (or a slash, or starting with a quote) could not be read back.
+void RequireToken(const records::LineSource& in, int64_t line, const std::string& name) {
+  const size_t end = name.find_last_not_of(' ');
+  if (end == std::string::npos) Refuse(in, line, "SPNAME is empty");
+  const std::string token = name.substr(0, end + 1);
+  if (token.find_first_of(" \t,/") != std::string::npos || token[0] == '\'' || token[0] == '"') {
+    Refuse(in, line, "SPNAME = \"" + token + "\" must be one token without blanks, commas or slashes");
+  }
+}
+
+void ReadSpeciesRow(Model& m, records::LineSource& in, int k) {
   SpeciesTable& SP = m.SP;
   std::string name;
   float AGEMAX = kMissingReal, DBHMAX = kMissingReal, HMAX = kMissingReal, G = kMissingReal;
@@ -139,8 +192,12 @@ void ReadSpeciesRow(Model& m, CountedLines& in, int k) {
   float WC = kMissingReal, WE = kMissingReal, ALC = kMissingReal, ALE = kMissingReal;
   const InVar vars[] = {TextVar{&name, 10}, &AGEMAX, &DBHMAX, &HMAX, &G, &DDMIN, &DDMAX, &LCLASS, &DRCLASS,
                         &NCLASS, &SEEDIN, &SEEDLOC, &SPROUTR, &LWT, &WC, &WE, &ALC, &ALE};
-  ReadFreeOneLine(in, vars, "a species row");
-  const int64_t line = in.Count();
+  static const char* const kValues[] = {"SPNAME", "AGEMAX", "DBHMAX", "HMAX",   "G",       "DDMIN",
+                                        "DDMAX",  "LCLASS", "DRCLASS", "NCLASS", "SEEDIN",  "SEEDLOC",
+                                        "SPROUTR", "LWT",   "WC",      "WE",     "ALC",     "ALE"};
+  ReadFreeOneLine(in, vars, kValues, "the species row of species " + std::to_string(k));
+  const int64_t line = in.LineNumber();
+  RequireToken(in, line, name);
 
   RequireRange(in, line, "LCLASS", LCLASS, 1, 5);
   RequireRange(in, line, "NCLASS", NCLASS, 1, 3);
@@ -187,26 +244,33 @@ void ReadSpeciesRow(Model& m, CountedLines& in, int k) {
 void ReadParameters(Model& m) {
   Settings& S = m.S;
   records::InputFile file(kParaUnit, kParaName);
-  CountedLines in(file);
+  records::LineSource& in = file;
 
-  for (int t = 1; t <= 4; ++t) records::ReadText(in, S.TITLE(t), 72);
+  for (int t = 1; t <= 4; ++t) {
+    Reading([&] { records::ReadText(in, S.TITLE(t), 72); },
+            [t](const records::InputError&) { return "TITLE(" + std::to_string(t) + ")"; });
+  }
 
-  S.INITFLAG = ReadIntLine(in);
-  S.NPLOT = ReadIntLine(in);
-  RequireRange(in, in.Count(), "NPLOT", S.NPLOT, 1, kPlots);
-  S.NSPEC = ReadIntLine(in);
-  RequireRange(in, in.Count(), "NSPEC", S.NSPEC, 1, kSpecies - 1);
-  S.NYEARS = ReadIntLine(in);
-  RequireRange(in, in.Count(), "NYEARS", S.NYEARS, 1, 9999);
-  S.NOUT = ReadIntLine(in);
-  if (S.NOUT < 1) Refuse(in, in.Count(), "NOUT = " + Show(S.NOUT) + " must be at least 1");
-  ReadIntLine(in);  // line 10: not used, but must be readable
+  S.INITFLAG = ReadIntLine(in, "INITFLAG");
+  S.NPLOT = ReadIntLine(in, "NPLOT");
+  RequireRange(in, in.LineNumber(), "NPLOT", S.NPLOT, 1, kPlots);
+  S.NSPEC = ReadIntLine(in, "NSPEC");
+  RequireRange(in, in.LineNumber(), "NSPEC", S.NSPEC, 1, kSpecies - 1);
+  S.NYEARS = ReadIntLine(in, "NYEARS");
+  RequireRange(in, in.LineNumber(), "NYEARS", S.NYEARS, 1, 9999);
+  S.NOUT = ReadIntLine(in, "NOUT");
+  if (S.NOUT < 1) Refuse(in, in.LineNumber(), "NOUT = " + Show(S.NOUT) + " must be at least 1");
+  ReadIntLine(in, "line 10, not used");  // must be readable all the same
 
   S.AREA = ReadSiteLine(in, "AREA");
-  if (!(S.AREA > 0.0f)) Refuse(in, in.Count(), "AREA = " + Show(S.AREA) + " must be positive");
+  if (!(S.AREA > 0.0f)) Refuse(in, in.LineNumber(), "AREA = " + Show(S.AREA) + " must be positive");
   S.MAXTREE = records::TruncToInt(S.AREA * 0.5f);
+  if (S.MAXTREE < 1) {
+    Refuse(in, in.LineNumber(), "AREA = " + Show(S.AREA) + " gives MAXTREE = " + Show(S.MAXTREE) +
+                                    ": no tree fits on a plot (AREA must be at least 2)");
+  }
   if (S.MAXTREE > kSlots) {
-    Refuse(in, in.Count(),
+    Refuse(in, in.LineNumber(),
            "AREA = " + Show(S.AREA) + " allows " + Show(S.MAXTREE) + " trees, more than the 600 tree slots");
   }
   S.LAT = ReadSiteLine(in, "LAT");
@@ -214,16 +278,17 @@ void ReadParameters(Model& m) {
     int64_t row = static_cast<int64_t>(records::TruncToInt(S.LAT + 0.5f)) - 30;
     if (row <= 0) row = 1;
     if (row > kLatRows) {
-      Refuse(in, in.Count(), "LAT = " + Show(S.LAT) + " lies beyond the 28 latitude rows of CORRECT.dat (31 to 58)");
+      Refuse(in, in.LineNumber(), "LAT = " + Show(S.LAT) + " lies beyond the 28 latitude rows of CORRECT.dat (31 to 58)");
     }
     S.LATROW = static_cast<int32_t>(row);
   }
-  ReadSiteLine(in, "line 13");  // not used, but must be readable
+  ReadSiteLine(in, "line 13, not used");  // must be readable all the same
 
   {
     float range[3] = {kMissingReal, kMissingReal, kMissingReal};
     const InVar vars[] = {&range[0], &range[1], &range[2]};
-    ReadFreeOneLine(in, vars, "the elevation range");
+    static const char* const kValues[] = {"ELEV0", "ELEVEND", "ELEVSTEP"};
+    ReadFreeOneLine(in, vars, kValues, "the elevation range");
     S.ELEV0 = range[0];
     S.ELEVEND = range[1];
     S.ELEVSTEP = range[2];
@@ -231,11 +296,12 @@ void ReadParameters(Model& m) {
     if (S.ELEVSTEP > 0.0f) {
       const float steps = (S.ELEVEND - S.ELEV0) / S.ELEVSTEP;
       if (!(steps > -2147483648.0f && steps < 2147483648.0f)) {
-        Refuse(in, in.Count(), "the elevation range " + Show(S.ELEV0) + " to " + Show(S.ELEVEND) + " by " +
+        Refuse(in, in.LineNumber(), "the elevation range " + Show(S.ELEV0) + " to " + Show(S.ELEVEND) + " by " +
                                    Show(S.ELEVSTEP) + " gives more elevations than a 32-bit count holds");
       }
     }
     S.NELEV = records::ElevationSteps(S.ELEV0, S.ELEVEND, S.ELEVSTEP);
+    RequireDistinctKeys(in, S);
   }
 
   S.SLOPE = ReadSiteLine(in, "SLOPE");
@@ -249,15 +315,16 @@ void ReadParameters(Model& m) {
   S.PFIRE = S.PFIRE / 1000.0f;
   S.PWIND = S.PWIND / 1000.0f;
   S.FCPCT = S.FCPCT * S.FCMULT;
-  RequireFinite(in, in.Count(), "FCPCT times FCMULT", S.FCPCT);
+  RequireFinite(in, in.LineNumber(), "FCPCT times FCMULT", S.FCPCT);
   S.ELEVREF = ReadSiteLine(in, "ELEVREF");
 
   {
     int32_t start = kMissingInt, duration = kMissingInt;
     float dt = kMissingReal, dp = kMissingReal;
     const InVar vars[] = {&start, &duration, &dt, &dp};
-    ReadFreeOneLine(in, vars, "the climate-change ramp");
-    const int64_t line = in.Count();
+    static const char* const kValues[] = {"ICCSTART", "ICCDUR", "DTMAX", "DPMAX"};
+    ReadFreeOneLine(in, vars, kValues, "the climate-change ramp");
+    const int64_t line = in.LineNumber();
     if (duration < 0) Refuse(in, line, "ICCDUR = " + Show(duration) + " must not be negative");
     // The run computes ICCSTART + ICCDUR and IYEAR - ICCSTART in 32 bits.
     const int64_t end = static_cast<int64_t>(start) + duration;
@@ -284,10 +351,13 @@ void ReadParameters(Model& m) {
     if (S.T0(mo) > 5.0f) S.SITEDD = S.SITEDD + (S.T0(mo) - 5.0f) * 30.5f;
   }
 
-  records::SkipLines(in, 2);
+  Reading([&] { records::SkipLines(in, 2); }, Named("the two lines before the species rows"));
   for (int k = 1; k <= S.NSPEC; ++k) ReadSpeciesRow(m, in, k);
-  records::SkipLines(in, 1);
-  for (int k = 1; k <= S.NSPEC; ++k) records::ReadText(in, m.SP.SPDESC(k), 40);
+  Reading([&] { records::SkipLines(in, 1); }, Named("the line before the species descriptions"));
+  for (int k = 1; k <= S.NSPEC; ++k) {
+    Reading([&] { records::ReadText(in, m.SP.SPDESC(k), 40); },
+            [k](const records::InputError&) { return "SPDESC(" + std::to_string(k) + ")"; });
+  }
 
   S.NREC = OutputSteps(S.NYEARS, S.NOUT);
   S.NSTRUCT = StructureSteps(S.NYEARS, S.NOUT);
@@ -299,16 +369,17 @@ void ReadInitialStand(Model& m) {
   const Settings& S = m.S;
   PlotTables& P = m.P;
   records::InputFile file(kInitialUnit, kInitialName);
-  CountedLines in(file);
+  records::LineSource& in = file;
   for (int j = 1; j <= S.NPLOT; ++j) {
     int32_t count = kMissingInt;
     {
       const InVar vars[] = {&count};
-      records::ReadFree(in, vars);
+      Reading([&] { records::ReadFree(in, vars); },
+              [j](const records::InputError&) { return "the tree count of plot " + std::to_string(j); });
     }
-    if (count == kMissingInt) Refuse(in, in.Count(), "the tree count of plot " + Show(j) + " is missing");
+    if (count == kMissingInt) Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     if (count < 0 || count > S.MAXTREE) {
-      Refuse(in, in.Count(), "plot " + Show(j) + " holds " + Show(count) + " trees, outside 0 to MAXTREE = " +
+      Refuse(in, in.LineNumber(), "plot " + Show(j) + " holds " + Show(count) + " trees, outside 0 to MAXTREE = " +
                                  Show(S.MAXTREE));
     }
     P.NTREE(j) = count;
@@ -316,8 +387,9 @@ void ReadInitialStand(Model& m) {
       int32_t species = kMissingInt, crown = kMissingInt;
       float d = kMissingReal;
       const InVar vars[] = {&species, &d, &crown};
-      records::ReadFree(in, vars);
-      const int64_t line = in.Count();
+      Reading([&] { records::ReadFree(in, vars); },
+              [i, j](const records::InputError&) { return "tree " + std::to_string(i) + " of plot " + std::to_string(j); });
+      const int64_t line = in.LineNumber();
       if (species == kMissingInt || crown == kMissingInt || std::isnan(d)) {
         Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
       }
@@ -335,7 +407,7 @@ void ReadInitialStand(Model& m) {
 // the run in its first year, after the result files were rewritten. Read it once here.
 void CheckCorrectionTable() {
   records::InputFile file(kCorrectUnit, kCorrectName);
-  CountedLines in(file);
+  records::LineSource& in = file;
   for (int r = 1; r <= kLatRows; ++r) {
     float row[kMonths];
     InVar vars[kMonths];
@@ -343,10 +415,11 @@ void CheckCorrectionTable() {
       row[mo] = kMissingReal;
       vars[mo] = &row[mo];
     }
-    records::ReadFree(in, vars);
+    Reading([&] { records::ReadFree(in, vars); },
+            [r](const records::InputError&) { return "correction row " + std::to_string(r); });
     for (int mo = 0; mo < kMonths; ++mo) {
       if (std::isnan(row[mo])) {
-        Refuse(in, in.Count(), "correction row " + Show(r) + " lacks the factor of month " + Show(mo + 1));
+        Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + Show(mo + 1));
       }
     }
   }
@@ -397,11 +470,11 @@ void INPSUB(Model& m) {
   if (m.S.NELEV >= 0) CheckCorrectionTable();
 
   ResultFiles& out = m.out;
-  out.PROCESS = std::make_unique<records::OutputFile>(4, "PlotSite\\PROCESS.dat");
-  out.FEATURE = std::make_unique<records::OutputFile>(5, "PlotSite\\FEATURE.dat");
-  out.STRUCT = std::make_unique<records::OutputFile>(6, "PlotSite\\STRUCT.dat");
-  out.SOIL = std::make_unique<records::OutputFile>(7, "PlotSite\\SOIL.dat");
-  out.GRADE = std::make_unique<records::OutputFile>(10, "PlotSite\\GradeSites.csv");
+  std::unique_ptr<records::OutputFile>* const files[] = {&out.PROCESS, &out.FEATURE, &out.STRUCT, &out.SOIL,
+                                                         &out.GRADE};
+  for (size_t f = 0; f < std::size(files); ++f) {
+    *files[f] = std::make_unique<records::OutputFile>(kResultNames[f].unit, kResultNames[f].name);
+  }
   WriteHeaders(m);
 }
 

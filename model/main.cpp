@@ -1,5 +1,7 @@
 // Orvane, the succession model program: runs every elevation of the transect in PARA.DAT
 // and writes the five result files in PlotSite/. It reads no arguments and no environment.
+// The results are replaced only when the whole run has ended normally; any other ending
+// leaves the previous ones as they were.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -8,11 +10,14 @@
 #include "model/run.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
+#include "platform/signals.h"
 #include "records/records.h"
 
 int main() {
-  // The model state is large; it lives on the heap, and its result files flush and close
-  // when it is destroyed, also after a failure.
+  // A signal that ends the run removes the partial result files first.
+  platform::EndSignalsWith(records::RemovePartialFiles);
+  // The model state is large; it lives on the heap. Destroying it after a failure drops the
+  // partial result files.
   auto model = std::make_unique<orvane::Model>();
   try {
     std::unique_ptr<platform::Progress> progress = platform::OpenProgress();

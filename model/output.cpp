@@ -36,10 +36,12 @@ void Clear(PlotSums& s, int rows) {
   }
 }
 
-// Diameter class 1 .. 7: [5,10), [10,20), ..., [50,60), 60 cm and more.
+// Diameter class 1 .. 7: [5,10), [10,20), ..., [50,60), 60 cm and more; a diameter beyond
+// any number (infinite, not a number) counts in the last class too.
 int DiameterClass(float D) {
-  const int K = records::TruncToInt(D / 10.0f) + 1;
-  return K > kClasses ? kClasses : K;
+  const float tens = D / 10.0f;
+  if (!(tens < static_cast<float>(kClasses - 1))) return kClasses;
+  return records::TruncToInt(tens) + 1;
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ int64_t ReportAsterisks(const Model& m, std::ostream& out) {
 }
 
 int RunOrvane(Model& m, const RunHooks& hooks) {
+  // One run at a time in the data folder; partial files of a run that was killed go first.
+  const records::FolderLock lock(kDataFolder);
+  if (lock.Busy()) {
+    records::Fail("another run of Orvane is writing its results in folder " + std::string(kDataFolder) +
+                  "; this run stops and leaves them to it");
+  }
+  std::string_view names[std::size(kResultNames)];
+  for (size_t f = 0; f < std::size(kResultNames); ++f) names[f] = kResultNames[f].name;
+  records::RemoveStalePartials(names);
+
   StartRun(m, hooks.seed ? hooks.seed() : platform::ClockHundredths());
   ShowProgress(hooks.progress, [&](platform::Progress& p) { p.SetRange(m.S.NYEARS); });
   for (int64_t i = 0; i <= m.S.NELEV; ++i) RunElevation(m, static_cast<int32_t>(i), hooks.progress);

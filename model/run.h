@@ -18,8 +18,9 @@ struct RunHooks {
   std::ostream* warnings = nullptr;         // end-of-run warnings; standard error when null
 };
 
-// A whole run on PlotSite/ of the current folder. Returns the exit status 0; a failure is
-// thrown as records::RunError with the result files holding what was written so far.
+// A whole run on PlotSite/ of the current folder, which it locks for the run. Returns the exit
+// status 0; a failure is thrown as records::RunError, and destroying the model then leaves
+// the previous result files as they were.
 int RunOrvane(Model& m, const RunHooks& hooks);
 
 // The pieces of the run, in the order RunOrvane calls them.

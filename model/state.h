@@ -176,6 +176,19 @@ struct WeatherValues {
   float NPP = 0.0f;                               // net primary production [t/ha/yr]
 };
 
+// The data folder, and the five result files as the program names them with their units,
+// in the order INPSUB opens them.
+inline constexpr std::string_view kDataFolder = "PlotSite";
+struct ResultName {
+  int unit;
+  std::string_view name;
+};
+inline constexpr ResultName kResultNames[] = {{4, "PlotSite\\PROCESS.dat"},
+                                              {5, "PlotSite\\FEATURE.dat"},
+                                              {6, "PlotSite\\STRUCT.dat"},
+                                              {7, "PlotSite\\SOIL.dat"},
+                                              {10, "PlotSite\\GradeSites.csv"}};
+
 // The five result files, open from INPSUB to FINISH.
 struct ResultFiles {
   std::unique_ptr<records::OutputFile> PROCESS;  // unit 4

@@ -74,10 +74,10 @@ class TerminalLine : public Progress {
   TerminalLine(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
   ~TerminalLine() override {
     try {
-      if (terminal_ && shown_) {
+      if (terminal_ && shown_ && !lost_) {
         Draw();
         std::fputc('\n', out_);
-        std::fflush(out_);
+        Sent();
       }
     } catch (...) {
     }
@@ -94,17 +94,23 @@ class TerminalLine : public Progress {
   void SetElevationText(std::string_view text) override {
     if (text == view_.elevation) return;
     StoreText(view_.elevation, text);
+    if (lost_) return;
     if (terminal_) {
       Draw();
     } else {
       std::fprintf(out_, "elevation %s\n", Printable(view_.elevation).c_str());
-      std::fflush(out_);
+      Sent();
     }
   }
 
  private:
+  // Once a line cannot be written (a closed pipe, a terminal that went away), the display
+  // ends; the run goes on without it.
+  void Sent() {
+    if (std::fflush(out_) != 0 || std::ferror(out_)) lost_ = true;
+  }
   void Tick() {
-    if (!terminal_) return;
+    if (!terminal_ || lost_) return;
     const Clock::time_point now = Clock::now();
     if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
     Draw();
@@ -119,7 +125,7 @@ class TerminalLine : public Progress {
     bar[kBarWidth] = '\0';
     std::fprintf(out_, "\relevation %s  year %s  [%s]", Printable(view_.elevation).c_str(),
                  Printable(view_.year).c_str(), bar);
-    std::fflush(out_);
+    Sent();
     last_ = Clock::now();
     shown_ = true;
   }
@@ -129,6 +135,7 @@ class TerminalLine : public Progress {
   ProgressView view_{0, 0, "", ""};
   Clock::time_point last_{};
   bool shown_ = false;
+  bool lost_ = false;
 };
 
 class ProgressWindow : public Progress {

@@ -30,33 +30,39 @@ class ScratchBuffer {
   char* data_ = stack_;
 };
 
+// What a number's text gave: a value, no number at all, or a number beyond the type.
+enum class Scan : uint8_t { Ok, Bad, TooLarge };
+
 // Integer text: optional sign, then at least one digit, nothing else; within 32 bits.
-bool ScanInteger(const char* s, size_t n, int32_t* out) {
+Scan ScanIntegerText(const char* s, size_t n, int32_t* out) {
   size_t i = 0;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) {
     negative = s[i] == '-';
     ++i;
   }
-  if (i == n) return false;
+  if (i == n) return Scan::Bad;
   int64_t v = 0;
+  bool tooLarge = false;
   for (; i < n; ++i) {
-    if (!IsDigit(s[i])) return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483648LL) return false;
+    if (!IsDigit(s[i])) return Scan::Bad;
+    if (!tooLarge) v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) tooLarge = true;
   }
   if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return false;
+  if (tooLarge || v > INT32_MAX || v < INT32_MIN) return Scan::TooLarge;
   *out = static_cast<int32_t>(v);
-  return true;
+  return Scan::Ok;
 }
+
+bool ScanInteger(const char* s, size_t n, int32_t* out) { return ScanIntegerText(s, n, out) == Scan::Ok; }
 
 // Real text: optional sign, digits with an optional point (at least one digit), an optional
 // exponent (E, e, D or d with an optional sign, or a bare sign, then at least one digit),
 // nothing else. Without a point the digits are scaled by 10^-implied. The value must be
-// finite in T; a value too small for T reads as a signed zero.
+// finite in T (TooLarge otherwise); a value too small for T reads as a signed zero.
 template <class T>
-bool ScanReal(const char* s, size_t n, int implied, T* out) {
+Scan ScanRealText(const char* s, size_t n, int implied, T* out) {
   size_t i = 0;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) {
@@ -75,7 +81,7 @@ bool ScanReal(const char* s, size_t n, int implied, T* out) {
     while (i < n && IsDigit(s[i])) ++i;
     fracEnd = i;
   }
-  if (intEnd == intStart && fracEnd == fracStart) return false;
+  if (intEnd == intStart && fracEnd == fracStart) return Scan::Bad;
   int64_t exponent = 0;
   if (i < n) {
     const char c = s[i];
@@ -90,11 +96,11 @@ bool ScanReal(const char* s, size_t n, int implied, T* out) {
       expNegative = c == '-';
       ++i;
     } else {
-      return false;
+      return Scan::Bad;
     }
-    if (i == n) return false;
+    if (i == n) return Scan::Bad;
     for (; i < n; ++i) {
-      if (!IsDigit(s[i])) return false;
+      if (!IsDigit(s[i])) return Scan::Bad;
       if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
     }
     if (expNegative) exponent = -exponent;
@@ -113,7 +119,7 @@ bool ScanReal(const char* s, size_t n, int implied, T* out) {
   if (!point) power -= implied;
   if (count == 0) {
     *out = negative ? -T(0) : T(0);
-    return true;
+    return Scan::Ok;
   }
   // Fast path: the digits and the power of ten both exact in T, so one operation rounds
   // correctly (7 digits and 10^10 for float, 15 digits and 10^22 for double).
@@ -129,7 +135,7 @@ bool ScanReal(const char* s, size_t n, int implied, T* out) {
     const T d = static_cast<T>(digits);
     const T value = power >= 0 ? d * kPowers[power] : d / kPowers[-power];
     *out = negative ? -value : value;
-    return true;
+    return Scan::Ok;
   }
   ScratchBuffer buffer(count + 32);
   char* p = buffer.data();
@@ -145,13 +151,15 @@ bool ScanReal(const char* s, size_t n, int implied, T* out) {
   if (r.ec == std::errc::result_out_of_range) {
     // Out of range either way: the magnitude of the leading digit tells which.
     const int64_t magnitude = static_cast<int64_t>(count) - 1 + power;
-    if (magnitude >= 0) return false;  // too large
+    if (magnitude >= 0) return Scan::TooLarge;
     value = T(0);
-  } else if (r.ec != std::errc() || r.ptr != q || !std::isfinite(value)) {
-    return false;
+  } else if (r.ec != std::errc() || r.ptr != q) {
+    return Scan::Bad;
+  } else if (!std::isfinite(value)) {
+    return Scan::TooLarge;
   }
   *out = negative ? -value : value;
-  return true;
+  return Scan::Ok;
 }
 
 // The non-blank bytes of columns [start, start + width) of `line`.
@@ -183,12 +191,30 @@ void AssignPadded(std::string& dst, std::string_view src, size_t length) {
   }
 }
 
+// The field's columns without the blanks around them: the text a report shows.
+std::string_view Trimmed(std::string_view line, size_t start, size_t width) {
+  if (start >= line.size()) return {};
+  std::string_view cols = line.substr(start, std::min(width, line.size() - start));
+  while (!cols.empty() && cols.front() == ' ') cols.remove_prefix(1);
+  while (!cols.empty() && cols.back() == ' ') cols.remove_suffix(1);
+  return cols;
+}
+
 struct FixedReader {
   std::string_view line;
   std::span<const InVar> vars;
   size_t next = 0;
   size_t pos = 0;
   bool failed = false;
+  bool tooLarge = false;   // the failed field holds a number beyond its variable's type
+  std::string_view found;  // the failed field's text
+
+  bool Failed(Scan scan, size_t width) {
+    failed = true;
+    tooLarge = scan == Scan::TooLarge;
+    found = Trimmed(line, pos, width);
+    return false;
+  }
 
   std::string_view Columns(size_t width) const {
     if (pos >= line.size()) return {};
@@ -218,9 +244,9 @@ struct FixedReader {
           ++next;
           Compacted c(line, pos, w);
           int32_t v = 0;
-          if (c.size != 0 && !ScanInteger(c.buffer.data(), c.size, &v)) {
-            failed = true;
-            return false;
+          if (c.size != 0) {
+            const Scan scan = ScanIntegerText(c.buffer.data(), c.size, &v);
+            if (scan != Scan::Ok) return Failed(scan, w);
           }
           **target = v;
           pos += w;
@@ -233,9 +259,9 @@ struct FixedReader {
           ++next;
           Compacted c(line, pos, w);
           float v = 0.0f;
-          if (c.size != 0 && !ScanReal(c.buffer.data(), c.size, f.decimals > 0 ? f.decimals : 0, &v)) {
-            failed = true;
-            return false;
+          if (c.size != 0) {
+            const Scan scan = ScanRealText(c.buffer.data(), c.size, f.decimals > 0 ? f.decimals : 0, &v);
+            if (scan != Scan::Ok) return Failed(scan, w);
           }
           **target = v;
           pos += w;
@@ -269,13 +295,16 @@ struct FixedReader {
   }
 };
 
+FixedReader RunFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars) {
+  FixedReader reader{line, vars, 0, 0, false, false, {}};
+  reader.Run(layout);
+  if (!reader.failed && reader.next < vars.size()) Fail("input record has more variables than its layout takes");
+  return reader;
+}
+
 // 0 when read, 1 on a conversion error.
 int ParseFixedStatus(std::string_view line, const Layout& layout, std::span<const InVar> vars) {
-  FixedReader reader{line, vars};
-  reader.Run(layout);
-  if (reader.failed) return 1;
-  if (reader.next < vars.size()) Fail("input record has more variables than its layout takes");
-  return 0;
+  return RunFixed(line, layout, vars).failed ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -290,7 +319,7 @@ class FreeReader {
 
   void Read(std::span<const InVar> vars) {
     NewLine();
-    size_t v = 0;
+    size_t& v = v_;
     bool separatorPending = false;
     int64_t repeatLeft = 0;          // copies of the repeated value still to give
     bool repeatNull = false;
@@ -331,7 +360,9 @@ class FreeReader {
       while (i < line_.size() && IsDigit(line_[i])) ++i;
       if (i > pos_ && i < line_.size() && line_[i] == '*') {
         int32_t r = 0;
-        if (!ScanInteger(line_.data() + pos_, i - pos_, &r) || r <= 0) FailSyntax(in_.Unit(), in_.Name());
+        if (!ScanInteger(line_.data() + pos_, i - pos_, &r) || r <= 0) {
+          Fail(InputError::Cause::Syntax, std::string_view(line_).substr(pos_, i + 1 - pos_));
+        }
         pos_ = i + 1;
         repeatLeft = r;
         if (pos_ >= line_.size() || EndsValue(line_[pos_])) {
@@ -367,8 +398,13 @@ class FreeReader {
   static bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
   void NewLine() {
-    if (!in_.NextLine(line_)) FailEndOfFile(in_.Unit(), in_.Name());
+    if (!in_.NextLine(line_)) Fail(InputError::Cause::EndOfFile, {});
     pos_ = 0;
+  }
+
+  // The report of the value being read (v_), at the line being read.
+  [[noreturn]] void Fail(InputError::Cause cause, std::string_view found) const {
+    throw InputError(cause, in_.Unit(), in_.Name(), in_.LineNumber(), found, static_cast<int>(v_));
   }
 
   char Peek() const { return line_[pos_]; }
@@ -412,7 +448,7 @@ class FreeReader {
 
   void AssignQuoted(const InVar& var, const std::string& text) {
     const TextVar* t = std::get_if<TextVar>(&var);
-    if (t == nullptr) FailSyntax(in_.Unit(), in_.Name());  // a quoted text where a number is due
+    if (t == nullptr) Fail(InputError::Cause::Syntax, text);  // a quoted text where a number is due
     AssignPadded(*t->text, text, t->length);
   }
 
@@ -424,13 +460,18 @@ class FreeReader {
         return;
       }
       double real = 0.0;
-      if (!ScanReal(s, n, 0, &real) || !(real > -2147483649.0 && real < 2147483648.0)) {
-        FailSyntax(in_.Unit(), in_.Name());
+      const Scan scan = ScanRealText(s, n, 0, &real);
+      if (scan == Scan::Bad) Fail(InputError::Cause::Syntax, std::string_view(s, n));
+      if (scan == Scan::TooLarge || !(real > -2147483649.0 && real < 2147483648.0)) {
+        Fail(InputError::Cause::Range, std::string_view(s, n));
       }
       **i = static_cast<int32_t>(real);
     } else if (float* const* x = std::get_if<float*>(&var)) {
       float value = 0.0f;
-      if (!ScanReal(s, n, 0, &value)) FailSyntax(in_.Unit(), in_.Name());
+      const Scan scan = ScanRealText(s, n, 0, &value);
+      if (scan != Scan::Ok) {
+        Fail(scan == Scan::TooLarge ? InputError::Cause::Range : InputError::Cause::Syntax, std::string_view(s, n));
+      }
       **x = value;
     } else {
       const TextVar& t = std::get<TextVar>(var);
@@ -441,6 +482,7 @@ class FreeReader {
   LineSource& in_;
   std::string& line_;
   size_t pos_ = 0;
+  size_t v_ = 0;  // the variable being filled
   std::string quoted_;
 };
 
@@ -449,14 +491,22 @@ thread_local std::string tLine;
 }  // namespace
 
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
-                std::string_view name) {
-  if (ParseFixedStatus(line, layout, vars) != 0) FailConversion(unit, name);
+                std::string_view name, int64_t lineNumber) {
+  const FixedReader reader = RunFixed(line, layout, vars);
+  if (reader.failed) {
+    throw InputError(reader.tooLarge ? InputError::Cause::Range : InputError::Cause::Conversion, unit, name,
+                     lineNumber, reader.found, static_cast<int>(reader.next) - 1);
+  }
+}
+
+void FailEndOfFile(const LineSource& in) {
+  throw InputError(InputError::Cause::EndOfFile, in.Unit(), in.Name(), in.LineNumber(), {}, -1);
 }
 
 void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars) {
   std::string& line = tLine;
-  if (!in.NextLine(line)) FailEndOfFile(in.Unit(), in.Name());
-  ParseFixed(line, layout, vars, in.Unit(), in.Name());
+  if (!in.NextLine(line)) FailEndOfFile(in);
+  ParseFixed(line, layout, vars, in.Unit(), in.Name(), in.LineNumber());
 }
 
 void ReadFree(LineSource& in, std::span<const InVar> vars) {
@@ -467,14 +517,14 @@ void ReadFree(LineSource& in, std::span<const InVar> vars) {
 
 void ReadText(LineSource& in, std::string& text, size_t length) {
   std::string& line = tLine;
-  if (!in.NextLine(line)) FailEndOfFile(in.Unit(), in.Name());
+  if (!in.NextLine(line)) FailEndOfFile(in);
   AssignPadded(text, line, length);
 }
 
 void SkipLines(LineSource& in, int64_t count) {
   std::string& line = tLine;
   for (int64_t i = 0; i < count; ++i) {
-    if (!in.NextLine(line)) FailEndOfFile(in.Unit(), in.Name());
+    if (!in.NextLine(line)) FailEndOfFile(in);
   }
 }
 

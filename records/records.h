@@ -22,8 +22,8 @@ namespace records {
 // Ending a program on a report.
 //
 // Every failure of either program is thrown as a RunError carrying the report text.
-// Each program's main catches it, lets the open units flush and close (their destructors
-// keep every line written so far), prints the report on standard error and exits non-zero.
+// Each program's main catches it, prints the report on standard error and exits non-zero;
+// output units that were not closed drop what they wrote and leave their files as they were.
 class RunError : public std::runtime_error {
  public:
   explicit RunError(const std::string& report) : std::runtime_error(report) {}
@@ -37,6 +37,45 @@ class RunError : public std::runtime_error {
 [[noreturn]] void FailConversion(int unit, std::string_view name);     // "input conversion error, unit %d, file %s"
 [[noreturn]] void FailSyntax(int unit, std::string_view name);         // "list-directed I/O syntax error, unit %d, file %s"
 [[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
+
+// A report about an input line that says where: the report text of its cause with unit and
+// file, then the line (", line 8", or ", after line 31" when the file ended there), the
+// setting read there when the reader names it (" (NYEARS)") and the text found (": "5O0"").
+// The record library throws it without the setting; a reader that knows what the line holds
+// adds it with Within.
+class InputError : public RunError {
+ public:
+  enum class Cause : uint8_t {
+    EndOfFile,   // "end-of-file during read"
+    Conversion,  // "input conversion error"
+    Syntax,      // "list-directed I/O syntax error"
+    Range,       // "value out of range": a number beyond its variable's type
+  };
+  InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value);
+
+  const char* what() const noexcept override { return text_.c_str(); }
+  Cause cause() const { return cause_; }
+  int64_t line() const { return line_; }
+  int value() const { return value_; }  // 0-based variable of the read that failed; -1 for none
+  // The same report naming the setting that the line holds.
+  InputError Within(std::string_view setting) const;
+
+ private:
+  void Compose();
+  Cause cause_;
+  int unit_;
+  std::string name_;
+  int64_t line_;      // number of the line; with EndOfFile the last line there was; -1: unknown
+  std::string found_;
+  int value_;
+  std::string setting_;
+  std::string text_;
+};
+
+// Reports that a file could not be opened or written, with the system's reason:
+// "cannot open unit %d, file %s: %s", "cannot write unit %d, file %s: %s".
+[[noreturn]] void FailOpen(int unit, std::string_view name, int error);
+[[noreturn]] void FailWrite(int unit, std::string_view name, int error);
 
 // Unit and name under which in-memory records report.
 inline constexpr int kInternalUnit = -1;
@@ -99,9 +138,10 @@ std::string FormatInteger(int32_t value, int width);           // asterisks when
 std::string FormatFixedPoint(float value, int width, int decimals);  // ties to even; NaN, inf: asterisks
 
 // Parses one fixed-column record from `line`. Columns beyond the line read as blanks.
-// A field its variable cannot take fails with the conversion report of (unit, name).
+// A field its variable cannot take fails with the conversion report of (unit, name) at
+// line `lineNumber` (none when -1); a number too large for its variable with the range report.
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
-                std::string_view name);
+                std::string_view name, int64_t lineNumber = -1);
 
 // ---------------------------------------------------------------------------------------
 // Sources of input lines: a file opened for reading, or the typed lines of the front end.
@@ -113,7 +153,13 @@ class LineSource {
   virtual bool NextLine(std::string& line) = 0;
   virtual int Unit() const = 0;
   virtual std::string_view Name() const = 0;  // as the program spelled it, with '/'
+  // The number of the line NextLine returned last (0 before the first); -1 where a source
+  // does not count its lines.
+  virtual int64_t LineNumber() const { return -1; }
 };
+
+// The end-of-file report of `in`, after the last line it gave.
+[[noreturn]] void FailEndOfFile(const LineSource& in);
 
 // Reads one fixed-column record: consumes exactly one line (end-of-file report when none).
 void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars);
@@ -141,6 +187,7 @@ class InputFile final : public LineSource {
   bool NextLine(std::string& line) override;
   int Unit() const override { return unit_; }
   std::string_view Name() const override { return name_; }
+  int64_t LineNumber() const override { return line_; }
   void Close();
 
  private:
@@ -148,13 +195,17 @@ class InputFile final : public LineSource {
   std::string name_;
   std::string data_;  // the whole file, read at opening
   size_t pos_ = 0;
+  int64_t line_ = 0;
 };
 
-// A file opened for writing ("open a file, creating it when missing"). The file is created
-// when missing; an existing file keeps its content until the first line is written, which
-// cuts it there, so the file then holds exactly the lines written since the opening.
-// Output is buffered; Close (or destruction, also while a report ends the program)
-// writes everything out.
+// A file opened for writing ("open a file, creating it when missing"). The lines go to a
+// partial file beside it (".NAME.partial" in the same folder); the file itself is replaced
+// whole only when it is closed, by an atomic rename once everything is on disk. Until then it
+// keeps its previous content, and a unit destroyed without being closed (a run that failed)
+// removes its partial file and leaves the file as it was. A unit closed without any line
+// written leaves an existing file as it was and creates a missing one empty.
+// The file's name is resolved when it is opened; a folder under that name, a file that may
+// not be written or a partial file that cannot be created is reported with the system's reason.
 class OutputFile {
  public:
   OutputFile(int unit, std::string_view programName);
@@ -167,21 +218,62 @@ class OutputFile {
   void WriteFree(std::span<const OutValue> values);
   void WriteText(std::string_view text);  // whole-line text, trailing blanks included
   void WriteLine(std::string_view line);  // a line already formatted (CR LF is added)
-  void Close();
+  void Close();                           // Seal, then Publish
+
+  // The two halves of Close, so that several files can be replaced together: Seal writes out
+  // and syncs the partial file; Publish renames it over the file.
+  void Seal();
+  void Publish();
 
   int Unit() const { return unit_; }
   std::string_view Name() const { return name_; }
+  const std::string& Path() const { return path_; }  // the file replaced at the end
   int64_t AsteriskFields() const { return asterisks_; }  // value fields written as asterisks
 
  private:
   void Flush();
+  void Discard() noexcept;
   int unit_;
   std::string name_;
   std::string path_;
-  std::FILE* file_ = nullptr;
-  bool truncated_ = false;
+  std::string partial_;
+  int fd_ = -1;
+  int slot_ = -1;  // entry in the list of partial files removed on a termination signal
+  bool sealed_ = false;
+  bool wrote_ = false;
   std::string buffer_;
   int64_t asterisks_ = 0;
+};
+
+// Closes the files together: all are sealed first, and only when every one of them is on
+// disk are they renamed over their names, so a failure leaves all of them as they were.
+void CloseTogether(std::span<OutputFile* const> files);
+
+// The partial file that OutputFile writes for the file at `path`.
+std::string PartialPath(const std::string& path);
+
+// Removes the partial files of the units still open. Safe in a signal handler: it only
+// unlinks paths recorded when the units were opened.
+void RemovePartialFiles() noexcept;
+
+// Removes partial files that an ended process left in the folder of `programNames` (one per
+// name, whatever the letter case of the name it belongs to).
+void RemoveStalePartials(std::span<const std::string_view> programNames);
+
+// An exclusive advisory lock on a folder, held while the object lives and released by the
+// kernel when the process ends in any way. Busy() tells that another process holds it; a
+// folder that cannot be opened is not locked (the first file opened in it reports that).
+class FolderLock {
+ public:
+  explicit FolderLock(std::string_view programFolder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool Busy() const { return busy_; }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
 };
 
 // Formats a free-format record (no line end) as OutputFile::WriteFree writes it.
@@ -208,12 +300,16 @@ class StringSource final : public LineSource {
   bool NextLine(std::string& line) override;
   int Unit() const override { return unit_; }
   std::string_view Name() const override { return name_; }
+  int64_t LineNumber() const override { return line_; }
+  // Numbers the lines from `first` on (a single line taken out of a file keeps its number).
+  void NumberFrom(int64_t first) { line_ = first - 1; }
 
  private:
   std::string text_;
   size_t pos_ = 0;
   int unit_;
   std::string name_;
+  int64_t line_ = 0;
 };
 
 }  // namespace records

@@ -30,10 +30,63 @@ namespace {
 }  // namespace
 
 void FailFileNotFound(int unit, std::string_view name) { FailWith("file not found", unit, name); }
-void FailEndOfFile(int unit, std::string_view name) { FailWith("end-of-file during read", unit, name); }
-void FailConversion(int unit, std::string_view name) { FailWith("input conversion error", unit, name); }
-void FailSyntax(int unit, std::string_view name) { FailWith("list-directed I/O syntax error", unit, name); }
 void FailOverflow(int unit, std::string_view name) { FailWith("output statement overflows record", unit, name); }
+void FailEndOfFile(int unit, std::string_view name) {
+  throw InputError(InputError::Cause::EndOfFile, unit, name, -1, {}, -1);
+}
+void FailConversion(int unit, std::string_view name) {
+  throw InputError(InputError::Cause::Conversion, unit, name, -1, {}, -1);
+}
+void FailSyntax(int unit, std::string_view name) { throw InputError(InputError::Cause::Syntax, unit, name, -1, {}, -1); }
+
+void FailOpen(int unit, std::string_view name, int error) {
+  Fail("cannot open unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
+}
+void FailWrite(int unit, std::string_view name, int error) {
+  Fail("cannot write unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
+}
+
+InputError::InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value)
+    : RunError(std::string()),
+      cause_(cause),
+      unit_(unit),
+      name_(DisplayName(name)),
+      line_(line),
+      found_(found),
+      value_(value) {
+  Compose();
+}
+
+InputError InputError::Within(std::string_view setting) const {
+  InputError e = *this;
+  e.setting_ = setting;
+  e.Compose();
+  return e;
+}
+
+void InputError::Compose() {
+  static const char* const kCauses[] = {"end-of-file during read", "input conversion error",
+                                        "list-directed I/O syntax error", "value out of range"};
+  text_ = kCauses[static_cast<int>(cause_)];
+  text_ += ", unit " + std::to_string(unit_) + ", file " + name_;
+  if (cause_ == Cause::EndOfFile) {
+    if (line_ == 0) text_ += ", which is empty";
+    if (line_ > 0) text_ += ", after line " + std::to_string(line_);
+  } else if (line_ > 0) {
+    text_ += ", line " + std::to_string(line_);
+  }
+  if (!setting_.empty()) text_ += " (" + setting_ + ")";
+  if (cause_ != Cause::EndOfFile && !found_.empty()) {
+    // The text as found, cut when long, with control bytes shown as blanks so the report
+    // stays one readable line.
+    constexpr size_t kShown = 40;
+    std::string shown = found_.size() > kShown ? found_.substr(0, kShown) + "..." : found_;
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    text_ += ": \"" + shown + "\"";
+  }
+}
 
 int32_t TruncToInt(double x) {
   if (std::isnan(x)) return 0;

@@ -294,7 +294,7 @@ TEST_F(ReadersTest, FeatureWithoutCurvesReportsTheEndOfFeatureDat) {
   Write("FEATURE.dat", Lines(FeatureHeader(3)));  // an interrupted run writes no curves
   Write("PARA.DAT", ParaDat(3));
   RecordingCharts charts;
-  EXPECT_EQ(ErrorOf([&] { FEATURE(charts); }), "end-of-file during read, unit 1, file PlotSite/Feature.dat");
+  EXPECT_EQ(ErrorOf([&] { FEATURE(charts); }), "end-of-file during read, unit 1, file PlotSite/Feature.dat, after line 7");
   EXPECT_TRUE(charts.calls.empty());
 }
 
@@ -308,7 +308,7 @@ TEST_F(ReadersTest, FeatureReadsACurveBlockOnlyWhenItsPictureIsAskedFor) {
   FEATURE(stopAfterFirst);
   EXPECT_EQ(stopAfterFirst.calls.size(), 1u);
   RecordingCharts goOn({"y"});
-  EXPECT_EQ(ErrorOf([&] { FEATURE(goOn); }), "list-directed I/O syntax error, unit 1, file PlotSite/Feature.dat");
+  EXPECT_EQ(ErrorOf([&] { FEATURE(goOn); }), "list-directed I/O syntax error, unit 1, file PlotSite/Feature.dat, line 10: \"not\"");
 }
 
 struct CurveHeaderCase {
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurveHeaderCase{"  0  50", "species number of a curve block 0 outside 1 to 3, unit 1, file PlotSite/Feature.dat"},
         CurveHeaderCase{"  1  -5", "negative curve row count -5, unit 1, file PlotSite/Feature.dat"},
         CurveHeaderCase{"  1  0", "PlotSite/Feature.dat holds no curve rows for species 1"},
-        CurveHeaderCase{"  1  2000000000", "end-of-file during read, unit 1, file PlotSite/Feature.dat"}));
+        CurveHeaderCase{"  1  2000000000", "end-of-file during read, unit 1, file PlotSite/Feature.dat, after line 11"}));
 
 TEST_F(ReadersTest, FeatureSpeciesCountBeyondFiftyIsReported) {
   Write("FEATURE.dat", Lines(FeatureHeader(51)));
@@ -363,7 +363,7 @@ TEST_F(ReadersTest, FeatureWithAShortParameterFileReportsUnitTwo) {
   Write("FEATURE.dat", FeatureWithCurves(3, {1, 2, 3}));
   Write("PARA.DAT", ParaDat(1).substr(0, 200));
   RecordingCharts charts;
-  EXPECT_EQ(ErrorOf([&] { FEATURE(charts); }), "end-of-file during read, unit 2, file PlotSite/para.dat");
+  EXPECT_EQ(ErrorOf([&] { FEATURE(charts); }), "end-of-file during read, unit 2, file PlotSite/para.dat, after line 8");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -627,7 +627,7 @@ TEST_F(ReadersTest, UnreadableValueGivesTheSyntaxReport) {
   Write("FEATURE.dat", Lines(FeatureHeader(2)));
   Write("PROCESS.dat", process);
   RecordingCharts charts;
-  EXPECT_EQ(ErrorOf([&] { GROWTH(charts, 1500); }), "list-directed I/O syntax error, unit 3, file PlotSite/Process.dat");
+  EXPECT_EQ(ErrorOf([&] { GROWTH(charts, 1500); }), "list-directed I/O syntax error, unit 3, file PlotSite/Process.dat, line 5: \"16115.0********\"");
   EXPECT_TRUE(charts.calls.empty());
 }
 
@@ -636,7 +636,7 @@ TEST_F(ReadersTest, BlockThatEndsEarlyGivesTheEndOfFileReport) {
   Write("FEATURE.dat", Lines(FeatureHeader(2)));
   Write("STRUCT.dat", full.substr(0, full.size() - 70));
   RecordingCharts charts;
-  EXPECT_EQ(ErrorOf([&] { STRUCT(charts, 1, 1500); }), "end-of-file during read, unit 2, file PlotSite/Struct.dat");
+  EXPECT_EQ(ErrorOf([&] { STRUCT(charts, 1, 1500); }), "end-of-file during read, unit 2, file PlotSite/Struct.dat, after line 13");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -698,7 +698,7 @@ TEST_F(ReadersTest, GradePassesAllSixtyElevations) {
 TEST_F(ReadersTest, GradeCountsThatCannotBeRightAreReported) {
   RecordingCharts charts;
   Write("GradeSites.csv", GradeSites(3, 5, 4));  // promises a row more than it holds
-  EXPECT_EQ(ErrorOf([&] { GRADE(charts); }), "end-of-file during read, unit 10, file PlotSite/GradeSites.csv");
+  EXPECT_EQ(ErrorOf([&] { GRADE(charts); }), "end-of-file during read, unit 10, file PlotSite/GradeSites.csv, after line 6");
   Write("GradeSites.csv", GradeSites(51, 1));
   EXPECT_EQ(ErrorOf([&] { GRADE(charts); }), "species count 51 outside 0 to 50, unit 10, file PlotSite/GradeSites.csv");
   Write("GradeSites.csv", GradeSites(-1, 1, 0));

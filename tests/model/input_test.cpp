@@ -175,10 +175,14 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {11, "  -1.00", "AREA = -1"},
       {11, "1202.00", "601 trees"},
       {12, "  58.50", "LAT = 58.5"},
-      {14, "1000. 1200.", "value 3 is missing"},
-      {14, "1000. 1200. /", "value 3 is missing"},
+      {11, "   1.99", "MAXTREE = 0: no tree fits on a plot"},
+      {14, "1000. 1200.", "value 3 (ELEVSTEP) is missing"},
+      {14, "1000. 1200. /", "value 3 (ELEVSTEP) is missing"},
       {14, "0. 1E10 1.", "32-bit"},
-      {23, "200 50 0.0", "value 4 is missing"},
+      {14, "1000. 1200. 0.001", "ELEVSTEP = 0.001 is below 1 m, so elevations would share their whole-metre keys"},
+      {14, "1000. 1001. 0.999", "ELEVSTEP = 0.999 is below 1 m"},
+      {14, "3E7 3.00001E7 1.", "elevations 1 and 2 both have the whole-metre key 30000000"},
+      {23, "200 50 0.0", "value 4 (DPMAX) is missing"},
       {23, "200 -1 0.0 0.0", "ICCDUR = -1"},
       {23, "2147483000 1000 0.0 0.0", "32-bit"},
       {23, "-2147483640 10 0.0 0.0", "32-bit"},  // IYEAR - ICCSTART beyond 32 bits
@@ -191,8 +195,15 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {32, "OAK 300. 90. 130. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "HMAX = 130"},
       {32, "OAK 300. 90. 2800. 150. 900. 900. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DDMAX = DDMIN"},
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 2 40 0.5 0.5 6 0.12 2.4 0.16 1.8", "10 ** SEEDIN"},
-      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16", "value 18 is missing"},
-      {33, "FIR 250. 60. 2500. 140. 300. 1800. 1 9 2", "value 11 is missing"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16", "value 18 (ALE) is missing"},
+      {33, "FIR 250. 60. 2500. 140. 300. 1800. 1 9 2", "species 2 must hold all its 18 values on this one line; "
+                                                       "value 11 (SEEDIN) is missing"},
+      {32, "'QUER MONG' 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8",
+       "SPNAME = \"QUER MONG\" must be one token without blanks, commas or slashes"},
+      {32, "'QUER,MONG' 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "SPNAME = \"QUER,MONG\""},
+      {32, "\"Q/M\" 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "SPNAME = \"Q/M\""},
+      {32, "'' 300. 90. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "SPNAME is empty"},
+      {32, "'OAK 300. 90. 2800. 150.", "a quoted text is not closed on this line"},
   };
   for (const Case& c : cases) {
     Para para;
@@ -220,25 +231,69 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
   }
 }
 
+// The record library's reports say where: the line, the setting read there and the text found.
 TEST(Inpsub, ReportsShortAndUnreadableFilesBeforeOpeningTheResults) {
   struct Case {
     const char* what;
     void (*change)(Para&);
-    std::string inReport;
+    std::string report;
   };
+  const std::string para = "unit 3, file PlotSite/PARA.DAT";
   const Case cases[] = {
-      {"letters in an integer field", [](Para& p) { p.Line(6) = "  ab"; }, "input conversion error, unit 3"},
-      {"letters in line 13", [](Para& p) { p.Line(13) = "  x"; }, "input conversion error, unit 3"},
-      {"a word in a species row", [](Para& p) { p.Line(32) = "OAK old"; }, "list-directed I/O syntax error, unit 3"},
-      {"no descriptions", [](Para& p) { p.lines.resize(35); }, "end-of-file during read, unit 3"},
+      {"letters in an integer field", [](Para& p) { p.Line(8) = " 5O0"; },
+       "input conversion error, " + para + ", line 8 (NYEARS): \"5O0\""},
+      {"letters in line 13", [](Para& p) { p.Line(13) = "  x"; },
+       "input conversion error, " + para + ", line 13 (line 13, not used): \"x\""},
+      {"a month that is no number", [](Para& p) { p.Line(26) = "  1.00  1.50  2.5x"; },
+       "input conversion error, " + para + ", line 26 (P0, month 3): \"2.5x\""},
+      {"a site value beyond single precision", [](Para& p) { p.Line(11) = "1.0E39"; },
+       "value out of range, " + para + ", line 11 (AREA): \"1.0E39\""},
+      {"a word in a species row", [](Para& p) { p.Line(32) = "OAK old"; },
+       "list-directed I/O syntax error, " + para + ", line 32 (AGEMAX): \"old\""},
+      {"DBHMAX beyond single precision", [](Para& p) { p.Line(33) = "FIR 250. 1.0E39 2500."; },
+       "value out of range, " + para + ", line 33 (DBHMAX): \"1.0E39\""},
+      {"an elevation that is no number", [](Para& p) { p.Line(14) = "1000. 12OO. 100."; },
+       "list-directed I/O syntax error, " + para + ", line 14 (ELEVEND): \"12OO.\""},
+      {"a ramp year beyond 32 bits", [](Para& p) { p.Line(23) = "3E10 50 0.0 0.0"; },
+       "value out of range, " + para + ", line 23 (ICCSTART): \"3E10\""},
+      {"no descriptions", [](Para& p) { p.lines.resize(35); },
+       "end-of-file during read, " + para + ", after line 35 (SPDESC(2))"},
+      {"no species rows", [](Para& p) { p.lines.resize(31); },
+       "end-of-file during read, " + para + ", after line 31 (the species row of species 1)"},
+      {"only the titles", [](Para& p) { p.lines.resize(4); }, "end-of-file during read, " + para + ", after line 4 (INITFLAG)"},
+      {"empty", [](Para& p) { p.lines.clear(); }, "end-of-file during read, " + para + ", which is empty (TITLE(1))"},
   };
   for (const Case& c : cases) {
     Para para;
     c.change(para);
     InputRun run{para};
-    EXPECT_NE(run.error.find(c.inReport), std::string::npos) << c.what << ": " << run.error;
+    EXPECT_EQ(run.error, c.report) << c.what;
     EXPECT_FALSE(fs::exists(run.dir / "PlotSite" / "PROCESS.dat")) << c.what;
   }
+}
+
+TEST(Inpsub, ReportsOfTheOtherInputFilesSayWhereToo) {
+  {
+    testutil::TempDir dir;
+    fixture::WritePlotSite(dir.Path(), Para{});
+    std::string table = fixture::CorrectTable();
+    table.replace(table.find("\r\n") + 2, 1, "x");  // line 2 starts with a letter
+    testutil::WriteFile(dir / "PlotSite" / "CORRECT.dat", table);
+    fixture::InFolder in(dir.Path());
+    auto m = fixture::NewModel();
+    const std::string report = testutil::ReportOf([&] { INPSUB(*m); });
+    EXPECT_EQ(report.rfind("list-directed I/O syntax error, unit 1, file PlotSite/CORRECT.dat, line 2 (correction row 2): \"x", 0),
+              0u)
+        << report;
+  }
+  Para para;
+  para.Line(5) = "   1";
+  InputRun run{para, "1\r\n1 1O.0 3\r\n"};
+  EXPECT_EQ(run.error,
+            "list-directed I/O syntax error, unit 2, file PlotSite/INITIAL.dat, line 2 (tree 1 of plot 1): \"1O.0\"");
+  InputRun shortStand{para, "1\r\n1 10.0 3\r\n"};
+  EXPECT_EQ(shortStand.error,
+            "end-of-file during read, unit 2, file PlotSite/INITIAL.dat, after line 2 (the tree count of plot 2)");
 }
 
 TEST(Inpsub, ChecksTheCorrectionTableWhenAnElevationWillRun) {

@@ -332,9 +332,9 @@ TEST_F(WeatherTest, ProgramReadsTheTableFromPlotSiteOfTheCurrentFolder) {
 TEST_F(WeatherTest, ShortOrUnreadableTableGivesItsReport) {
   const std::string name = CorrectPath().string();
   struct Case { std::string text, report; } cases[] = {
-      {"", "end-of-file during read, unit 1, file " + name},
-      {CorrectText().substr(0, CorrectText().size() / 2), "end-of-file during read, unit 1, file " + name},
-      {" 1.0 x 1.0\n" + CorrectText(), "list-directed I/O syntax error, unit 1, file " + name},
+      {"", "end-of-file during read, unit 1, file " + name + ", which is empty"},
+      {CorrectText().substr(0, CorrectText().size() / 2), "end-of-file during read, unit 1, file " + name + ", after line 14"},
+      {" 1.0 x 1.0\n" + CorrectText(), "list-directed I/O syntax error, unit 1, file " + name + ", line 1: \"x\""},
   };
   for (const auto& c : cases) {
     WriteCorrect(c.text);

@@ -1,6 +1,8 @@
-// Units on disk: opening, reading, writing with truncation at the first line, buffering,
-// the case-insensitive resolver and the reports naming unit and file.
+// Units on disk: opening, reading, writing through a partial file replaced at closing,
+// buffering, the case-insensitive resolver, the folder lock and the reports naming unit and file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,22 +53,31 @@ TEST_F(Files, MissingInputFileIsReportedAndNotCreated) {
   EXPECT_EQ(ReportOf([] { InputFile in(2, "PlotSite\\INITIAL.dat"); }),
             "file not found, unit 2, file PlotSite/INITIAL.dat");
   EXPECT_FALSE(fs::exists("PlotSite/INITIAL.dat"));
-  EXPECT_EQ(ReportOf([] { InputFile in(2, "PlotSite"); }), "file not found, unit 2, file PlotSite");
+  EXPECT_EQ(ReportOf([] { InputFile in(2, "PlotSite"); }), "cannot open unit 2, file PlotSite: Is a directory");
 }
 
 TEST_F(Files, EmptyFileGivesEndOfFileAtFirstRead) {
   fs::create_directory("PlotSite");
-  { OutputFile created(4, "PlotSite\\new.dat"); }
+  {
+    OutputFile created(4, "PlotSite\\new.dat");
+    created.Close();
+  }
   ASSERT_TRUE(fs::exists("PlotSite/new.dat"));
   EXPECT_EQ(fs::file_size("PlotSite/new.dat"), 0u);
   InputFile in(4, "PlotSite\\new.dat");
   int32_t v = 0;
   const std::vector<InVar> vars = {&v};
-  EXPECT_EQ(ReportOf([&] { ReadFree(in, vars); }), "end-of-file during read, unit 4, file PlotSite/new.dat");
+  EXPECT_EQ(ReportOf([&] { ReadFree(in, vars); }), "end-of-file during read, unit 4, file PlotSite/new.dat, which is empty");
 }
 
-TEST_F(Files, OutputFileInMissingFolderIsReported) {
-  EXPECT_EQ(ReportOf([] { OutputFile out(5, "NoSuchFolder\\x.dat"); }), "file not found, unit 5, file NoSuchFolder/x.dat");
+TEST_F(Files, OutputFileThatCannotBeOpenedGivesTheSystemsReason) {
+  EXPECT_EQ(ReportOf([] { OutputFile out(5, "NoSuchFolder\\x.dat"); }),
+            "cannot open unit 5, file NoSuchFolder/x.dat: No such file or directory");
+  fs::create_directories("PlotSite/PROCESS.dat");
+  EXPECT_EQ(ReportOf([] { OutputFile out(4, "PlotSite\\PROCESS.dat"); }),
+            "cannot open unit 4, file PlotSite/PROCESS.dat: Is a directory");
+  EXPECT_TRUE(fs::is_directory("PlotSite/PROCESS.dat"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("PlotSite"), fs::directory_iterator()), 1);
 }
 
 TEST_F(Files, WritingCutsALongerFileAtTheFirstLine) {
@@ -92,29 +103,127 @@ TEST_F(Files, OpenedAndClosedWithoutWritingKeepsTheContent) {
   EXPECT_EQ(testutil::ReadFile("keep.dat"), "old content\r\n");
 }
 
-TEST_F(Files, FirstLineCutsTheFileAtOnce) {
+TEST_F(Files, FileKeepsItsContentUntilClosedThenHoldsExactlyTheNewLines) {
   testutil::WriteFile("cut.dat", "old content that is long\r\n");
   OutputFile out(4, "cut.dat");
-  out.WriteLine("a");
-  // Cut at the first line; the line itself is still in the buffer.
-  EXPECT_EQ(fs::file_size("cut.dat"), 0u);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {  // well past the buffer: lines reach the disk meanwhile
+    out.WriteLine("line " + std::to_string(i));
+    expected += "line " + std::to_string(i) + "\r\n";
+  }
+  EXPECT_EQ(testutil::ReadFile("cut.dat"), "old content that is long\r\n");
+  EXPECT_TRUE(fs::exists(".cut.dat.partial"));
   out.Close();
-  EXPECT_EQ(testutil::ReadFile("cut.dat"), "a\r\n");
+  EXPECT_EQ(testutil::ReadFile("cut.dat"), expected);
+  EXPECT_FALSE(fs::exists(".cut.dat.partial"));
 }
 
-TEST_F(Files, DestructorFlushesEverythingWritten) {
-  std::string expected;
+TEST_F(Files, UnitLeftUnclosedByAFailureLeavesTheFileAsItWas) {
+  testutil::WriteFile("STRUCT.dat", "previous results\r\n");
   try {
     OutputFile out(6, "STRUCT.dat");
+    OutputFile fresh(7, "SOIL.dat");
     for (int i = 0; i < 20000; ++i) {
       const std::vector<OutValue> v = {int32_t{i}, float(i) * 0.5f};
       out.WriteFixed({Int(8), Fix(10, 1)}, v);
-      expected += FormatFixed({Int(8), Fix(10, 1)}, v) + "\r\n";
+      fresh.WriteFixed({Int(8), Fix(10, 1)}, v);
     }
     Fail("stop");
   } catch (const RunError&) {
   }
-  EXPECT_EQ(testutil::ReadFile("STRUCT.dat"), expected);
+  EXPECT_EQ(testutil::ReadFile("STRUCT.dat"), "previous results\r\n");
+  EXPECT_FALSE(fs::exists("SOIL.dat"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(Files, FilesClosedTogetherAreReplacedOnlyWhenAllAreOnDisk) {
+  testutil::WriteFile("a.dat", "old a\r\n");
+  testutil::WriteFile("b.dat", "old b\r\n");
+  {
+    OutputFile a(4, "a.dat");
+    OutputFile b(5, "b.dat");
+    a.WriteLine("new a");
+    b.WriteLine("new b");
+    OutputFile* const both[] = {&a, &b};
+    CloseTogether(both);
+  }
+  EXPECT_EQ(testutil::ReadFile("a.dat"), "new a\r\n");
+  EXPECT_EQ(testutil::ReadFile("b.dat"), "new b\r\n");
+  // The second file cannot be written out in full (a file-size limit stands in for a full
+  // disk): the first is not replaced either.
+  {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    std::string report;
+    {
+      OutputFile a(4, "a.dat");
+      OutputFile b(5, "b.dat");
+      a.WriteLine("newer a");
+      for (int i = 0; i < 1000; ++i) b.WriteLine("newer b, a line of some length");  // still buffered
+      const struct rlimit small = {20000, old.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      OutputFile* const both[] = {&a, &b};
+      report = ReportOf([&] { CloseTogether(both); });
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(report, "cannot write unit 5, file b.dat: File too large");
+  }
+  EXPECT_EQ(testutil::ReadFile("a.dat"), "new a\r\n");
+  EXPECT_EQ(testutil::ReadFile("b.dat"), "new b\r\n");
+  EXPECT_FALSE(fs::exists(".a.dat.partial"));
+}
+
+TEST_F(Files, ReplacementKeepsThePermissionsOfTheFile) {
+  testutil::WriteFile("p.dat", "old\r\n");
+  fs::permissions("p.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  OutputFile out(4, "p.dat");
+  out.WriteLine("new");
+  out.Close();
+  EXPECT_EQ(fs::status("p.dat").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Files, PartialFilesGoOnASignalAndStaleOnesAtTheNextRun) {
+  fs::create_directory("PlotSite");
+  {
+    OutputFile out(4, "PlotSite\\PROCESS.dat");
+    out.WriteLine("x");
+    ASSERT_TRUE(fs::exists("PlotSite/.PROCESS.dat.partial"));
+    RemovePartialFiles();  // what the signal handler does
+    EXPECT_FALSE(fs::exists("PlotSite/.PROCESS.dat.partial"));
+  }
+  // Left behind by a killed run, under any letter case; other files stay.
+  testutil::WriteFile("PlotSite/.PROCESS.dat.partial", "stale");
+  testutil::WriteFile("PlotSite/.soil.DAT.partial", "stale");
+  testutil::WriteFile("PlotSite/.other.dat.partial", "not ours");
+  testutil::WriteFile("PlotSite/PROCESS.dat", "results");
+  const std::string_view names[] = {"PlotSite\\PROCESS.dat", "PlotSite\\SOIL.dat"};
+  RemoveStalePartials(names);
+  EXPECT_FALSE(fs::exists("PlotSite/.PROCESS.dat.partial"));
+  EXPECT_FALSE(fs::exists("PlotSite/.soil.DAT.partial"));
+  EXPECT_TRUE(fs::exists("PlotSite/.other.dat.partial"));
+  EXPECT_EQ(testutil::ReadFile("PlotSite/PROCESS.dat"), "results");
+  EXPECT_EQ(PartialPath("PlotSite/Process.dat"), "PlotSite/.Process.dat.partial");
+  EXPECT_EQ(PartialPath("x.dat"), ".x.dat.partial");
+}
+
+TEST_F(Files, FolderLockIsExclusiveAndReleasedWithItsHolder) {
+  fs::create_directory("PlotSite");
+  {
+    FolderLock first("PlotSite");
+    EXPECT_FALSE(first.Busy());
+    FolderLock second("plotsite");  // the same folder, found ignoring case
+    EXPECT_TRUE(second.Busy());
+  }
+  FolderLock again("PlotSite");
+  EXPECT_FALSE(again.Busy());
+  FolderLock missing("NoSuchFolder");
+  EXPECT_FALSE(missing.Busy());
+  EXPECT_FALSE(fs::exists("NoSuchFolder"));
 }
 
 TEST_F(Files, WriteKindsAndAsteriskCount) {
@@ -126,6 +235,7 @@ TEST_F(Files, WriteKindsAndAsteriskCount) {
     EXPECT_EQ(out.AsteriskFields(), 2);
     EXPECT_EQ(out.Unit(), 7);
     EXPECT_EQ(out.Name(), "SOIL.dat");
+    out.Close();
   }
   EXPECT_EQ(testutil::ReadFile("SOIL.dat"), "*********  1\r\nPicea asperata      \r\n");
 }
@@ -145,6 +255,7 @@ TEST_F(Files, BytesPassUnchanged) {
   {
     OutputFile out(5, "FEATURE.dat");
     out.WriteLine(bytes);
+    out.Close();
   }
   EXPECT_EQ(testutil::ReadFile("FEATURE.dat"), bytes + "\r\n");
   InputFile in(1, "FEATURE.dat");
@@ -182,6 +293,7 @@ TEST_F(Files, OldFileIsRewrittenNotLeftBeside) {
   {
     OutputFile out(4, "PlotSite\\PROCESS.dat");
     out.WriteLine("new");
+    out.Close();
   }
   EXPECT_EQ(testutil::ReadFile("PlotSite/Process.dat"), "new\r\n");
   EXPECT_FALSE(fs::exists("PlotSite/PROCESS.dat"));
@@ -197,7 +309,7 @@ TEST_F(Files, OldFileIsRewrittenNotLeftBeside) {
               InputFile in(3, "PLOTSITE\\process.dat");
               SkipLines(in, 2);
             }),
-            "end-of-file during read, unit 3, file PLOTSITE/process.dat");
+            "end-of-file during read, unit 3, file PLOTSITE/process.dat, after line 1");
 }
 
 TEST_F(Files, CorrectFileReadManyTimes) {

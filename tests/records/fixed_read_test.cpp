@@ -16,34 +16,41 @@ namespace {
 
 using testutil::ReportOf;
 
+// A field read: the value it gives, or (`fault` set) the end of the report it gives: the
+// cause is a conversion error, or a range error when `range`, then the text found.
 struct IntRead {
   const char* line;
   int width;
-  bool ok;
   int32_t expected;
+  const char* fault = nullptr;
+  bool range = false;
 };
+
+std::string Expected(const char* cause, const std::string& file, const char* found) {
+  return std::string(cause) + ", " + file + ": \"" + found + "\"";
+}
 
 TEST(ParseFixed, IntegerFields) {
   const IntRead cases[] = {
-      {"  10", 4, true, 10},       {"10  ", 4, true, 10},     {"1 0 ", 4, true, 10},
-      {"    ", 4, true, 0},        {"", 4, true, 0},          {"1.0 ", 4, false, 0},
-      {" -12", 4, true, -12},      {"+7", 4, true, 7},        {"- 5", 4, true, -5},
-      {"12345", 4, true, 1234},    {"abc", 4, false, 0},      {"1-2", 4, false, 0},
-      {"-", 4, false, 0},          {"+ ", 4, false, 0},       {"1e2", 4, false, 0},
-      {"2147483647", 10, true, INT32_MAX},                     {"-2147483648", 11, true, INT32_MIN},
-      {"2147483648", 10, false, 0},                            {"-2147483649", 11, false, 0},
-      {"99999999999999999999", 20, false, 0},                  {"00000000000000000012", 20, true, 12},
-      {"\t1", 2, false, 0},
+      {"  10", 4, 10},      {"10  ", 4, 10},     {"1 0 ", 4, 10},      {"    ", 4, 0},
+      {"", 4, 0},           {" -12", 4, -12},    {"+7", 4, 7},         {"- 5", 4, -5},
+      {"12345", 4, 1234},   {"2147483647", 10, INT32_MAX},             {"-2147483648", 11, INT32_MIN},
+      {"00000000000000000012", 20, 12},
+      {"1.0 ", 4, 0, "1.0"}, {"abc", 4, 0, "abc"}, {"1-2", 4, 0, "1-2"}, {"-", 4, 0, "-"},
+      {"+ ", 4, 0, "+"},     {"1e2", 4, 0, "1e2"}, {"\t1", 2, 0, " 1"},  // a tab is no blank; shown as one
+      {"2147483648", 10, 0, "2147483648", true}, {"-2147483649", 11, 0, "-2147483649", true},
+      {"99999999999999999999", 20, 0, "99999999999999999999", true},
   };
   for (const IntRead& c : cases) {
     int32_t v = -99;
     const std::vector<InVar> vars = {&v};
-    if (c.ok) {
+    if (c.fault == nullptr) {
       EXPECT_NO_THROW(ParseFixed(c.line, {Int(c.width)}, vars, 3, "PlotSite/PARA.DAT")) << c.line;
       EXPECT_EQ(v, c.expected) << "'" << c.line << "'";
     } else {
       EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Int(c.width)}, vars, 3, "PlotSite/PARA.DAT"); }),
-                "input conversion error, unit 3, file PlotSite/PARA.DAT")
+                Expected(c.range ? "value out of range" : "input conversion error", "unit 3, file PlotSite/PARA.DAT",
+                         c.fault))
           << "'" << c.line << "'";
     }
   }
@@ -53,37 +60,40 @@ struct FixRead {
   const char* line;
   int width;
   int decimals;
-  bool ok;
   float expected;
+  const char* fault = nullptr;
+  bool range = false;
 };
 
 TEST(ParseFixed, FixedPointFields) {
   const FixRead cases[] = {
-      {"  15   ", 7, 2, true, 0.15f},     {"  1 5  ", 7, 2, true, 0.15f},   {"  15.0 ", 7, 2, true, 15.0f},
-      {"-1.5E1 ", 7, 2, true, -15.0f},   {"", 7, 2, true, 0.0f},           {"       ", 7, 2, true, 0.0f},
-      {"15.", 7, 2, true, 15.0f},        {".5", 7, 2, true, 0.5f},         {"-.5", 7, 2, true, -0.5f},
-      {"1.5D1", 7, 2, true, 15.0f},      {"1.5d1", 7, 2, true, 15.0f},     {"1.5e-1", 7, 2, true, 0.15f},
-      {"1.5+1", 7, 2, true, 15.0f},      {"1.5-1", 7, 2, true, 0.15f},     {"15E1", 7, 2, true, 1.5f},
-      {"15+1", 7, 2, true, 1.5f},        {"12345", 7, 0, true, 12345.0f},  {"12345", 7, 3, true, 12.345f},
-      {"1 2 . 5", 7, 0, true, 12.5f},    {"+3", 7, 1, true, 0.3f},         {"  -0  ", 7, 1, true, -0.0f},
-      {"1.5E 1", 7, 2, true, 15.0f},     {"1234567", 5, 1, true, 1234.5f},
-      {"abc", 7, 2, false, 0},           {"1.5.", 7, 2, false, 0},         {"1..5", 7, 2, false, 0},
-      {"1.5E", 7, 2, false, 0},          {"1.5E+", 7, 2, false, 0},        {"E5", 7, 2, false, 0},
-      {".", 7, 2, false, 0},             {"-", 7, 2, false, 0},            {"+-1", 7, 2, false, 0},
-      {"1.5x", 7, 2, false, 0},          {"inf", 7, 2, false, 0},          {"nan", 7, 2, false, 0},
-      {"*******", 7, 2, false, 0},       {"1E99", 7, 2, false, 0},         {"1.5E1.0", 7, 2, false, 0},
-      {"1E-99", 7, 2, true, 0.0f},       {"-1E-99", 7, 2, true, -0.0f},    {"3.4E38", 7, 0, true, 3.4e38f},
+      {"  15   ", 7, 2, 0.15f},     {"  1 5  ", 7, 2, 0.15f},   {"  15.0 ", 7, 2, 15.0f},
+      {"-1.5E1 ", 7, 2, -15.0f},   {"", 7, 2, 0.0f},           {"       ", 7, 2, 0.0f},
+      {"15.", 7, 2, 15.0f},        {".5", 7, 2, 0.5f},         {"-.5", 7, 2, -0.5f},
+      {"1.5D1", 7, 2, 15.0f},      {"1.5d1", 7, 2, 15.0f},     {"1.5e-1", 7, 2, 0.15f},
+      {"1.5+1", 7, 2, 15.0f},      {"1.5-1", 7, 2, 0.15f},     {"15E1", 7, 2, 1.5f},
+      {"15+1", 7, 2, 1.5f},        {"12345", 7, 0, 12345.0f},  {"12345", 7, 3, 12.345f},
+      {"1 2 . 5", 7, 0, 12.5f},    {"+3", 7, 1, 0.3f},         {"  -0  ", 7, 1, -0.0f},
+      {"1.5E 1", 7, 2, 15.0f},     {"1234567", 5, 1, 1234.5f},
+      {"1E-99", 7, 2, 0.0f},       {"-1E-99", 7, 2, -0.0f},    {"3.4E38", 7, 0, 3.4e38f},
+      {"abc", 7, 2, 0, "abc"},     {"1.5.", 7, 2, 0, "1.5."},  {"1..5", 7, 2, 0, "1..5"},
+      {"1.5E", 7, 2, 0, "1.5E"},   {"1.5E+", 7, 2, 0, "1.5E+"}, {"E5", 7, 2, 0, "E5"},
+      {".", 7, 2, 0, "."},         {"-", 7, 2, 0, "-"},        {"+-1", 7, 2, 0, "+-1"},
+      {"1.5x", 7, 2, 0, "1.5x"},   {"inf", 7, 2, 0, "inf"},    {"nan", 7, 2, 0, "nan"},
+      {"*******", 7, 2, 0, "*******"},                         {"1.5E1.0", 7, 2, 0, "1.5E1.0"},
+      {"1E99", 7, 2, 0, "1E99", true},                         {" 1.0E39", 7, 2, 0, "1.0E39", true},
+      {"-3.5E38", 7, 0, 0, "-3.5E38", true},
   };
   for (const FixRead& c : cases) {
     float v = -99.0f;
     const std::vector<InVar> vars = {&v};
-    if (c.ok) {
+    if (c.fault == nullptr) {
       EXPECT_NO_THROW(ParseFixed(c.line, {Fix(c.width, c.decimals)}, vars, 1, "x")) << c.line;
       EXPECT_EQ(v, c.expected) << "'" << c.line << "' " << c.width << "." << c.decimals;
       EXPECT_EQ(std::signbit(v), std::signbit(c.expected)) << c.line;
     } else {
       EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Fix(c.width, c.decimals)}, vars, 1, "x"); }),
-                "input conversion error, unit 1, file x")
+                Expected(c.range ? "value out of range" : "input conversion error", "unit 1, file x", c.fault))
           << "'" << c.line << "'";
     }
   }
@@ -167,14 +177,29 @@ TEST(ReadFixed, ConsumesExactlyOneLine) {
   ReadFixed(src, {Int(3), Int(3)}, vars);
   EXPECT_EQ(a, 4);
   EXPECT_EQ(b, 0);
-  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }), "end-of-file during read, unit 7, file PlotSite/SOIL.dat");
+  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }),
+            "end-of-file during read, unit 7, file PlotSite/SOIL.dat, after line 2");
 }
 
 TEST(ReadFixed, ConversionReportNamesUnitAndFile) {
-  StringSource src("  x\n", 2, "PlotSite\\INITIAL.dat");
+  StringSource src("  1\n  x\n", 2, "PlotSite\\INITIAL.dat");
   int32_t a = 0;
   std::vector<InVar> vars = {&a};
-  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }), "input conversion error, unit 2, file PlotSite/INITIAL.dat");
+  ReadFixed(src, {Int(3)}, vars);
+  EXPECT_EQ(ReportOf([&] { ReadFixed(src, {Int(3)}, vars); }),
+            "input conversion error, unit 2, file PlotSite/INITIAL.dat, line 2: \"x\"");
+  // The field that failed is the one named: the second of the line.
+  StringSource two(" 12 5O0\n", 3, "PlotSite\\PARA.DAT");
+  int32_t b = 0;
+  std::vector<InVar> both = {&a, &b};
+  try {
+    ReadFixed(two, {Int(3), Int(4)}, both);
+    ADD_FAILURE() << "no report";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.value(), 1);
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_STREQ(e.Within("NYEARS").what(), "input conversion error, unit 3, file PlotSite/PARA.DAT, line 1 (NYEARS): \"5O0\"");
+  }
 }
 
 TEST(ReadFromText, InMemoryRecords) {
@@ -188,7 +213,7 @@ TEST(ReadFromText, InMemoryRecords) {
   EXPECT_GT(ReadFromTextStatus("q", {Int(1)}, vars), 0);
   EXPECT_EQ(key, 9);
   EXPECT_EQ(ReportOf([&] { ReadFromText("q", {Int(1)}, vars); }),
-            "input conversion error, unit -1, file internal record");
+            "input conversion error, unit -1, file internal record: \"q\"");
   float x = 0;
   const std::vector<InVar> fv = {&x};
   ReadFromText("  1500.5", {Fix(8, 1)}, fv);

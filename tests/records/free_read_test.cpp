@@ -72,29 +72,49 @@ TEST(ReadFree, Reals) {
   }
 }
 
-TEST(ReadFree, NotANumberIsASyntaxError) {
-  const char* bad[] = {"abc", "******", "1.2.3", "--1", "1e", "+", ".", "inf", "nan", "Infinity",
-                       "1x", "'12'", "2147483648", "-2147483649", "3e10", "1e400", "0x10", "1.5E+"};
-  for (const char* text : bad) {
-    StringSource src(text, 3, "PlotSite\\PARA.DAT");
+TEST(ReadFree, NotANumberIsASyntaxErrorAndTooLargeANumberARangeError) {
+  const char* const syntax = "list-directed I/O syntax error";
+  const char* const range = "value out of range";
+  const struct {
+    const char* text;
+    const char* cause;
+  } bad[] = {{"abc", syntax},  {"******", syntax},     {"1.2.3", syntax}, {"--1", syntax},
+             {"1e", syntax},   {"+", syntax},          {".", syntax},     {"inf", syntax},
+             {"nan", syntax},  {"Infinity", syntax},   {"1x", syntax},    {"'12'", syntax},
+             {"0x10", syntax}, {"1.5E+", syntax},      {"2147483648", range}, {"-2147483649", range},
+             {"3e10", range},  {"1e400", range}};
+  for (const auto& c : bad) {
+    StringSource src(std::string("\n") + c.text, 3, "PlotSite\\PARA.DAT");
     int32_t v = 0;
     const std::vector<InVar> vars = {&v};
-    EXPECT_EQ(ReportOf([&] { ReadFree(src, vars); }), "list-directed I/O syntax error, unit 3, file PlotSite/PARA.DAT")
-        << text;
+    const std::string found = c.text;
+    EXPECT_EQ(ReportOf([&] { ReadFree(src, vars); }),
+              std::string(c.cause) + ", unit 3, file PlotSite/PARA.DAT, line 2: \"" + found + "\"")
+        << c.text;
   }
-  const char* badReal[] = {"abc", "****", "1..2", "inf", "-inf", "nan", "1e39", "-1e39", "1e", "1/2x"};
-  for (const char* text : badReal) {
-    StringSource src(text, 1, "PlotSite/CORRECT.dat");
-    float v = 0;
-    const std::vector<InVar> vars = {&v};
-    const std::string report = ReportOf([&] { ReadFree(src, vars); });
-    if (std::string(text) == "1/2x") {
-      EXPECT_EQ(report, "(no report)");  // the slash ends the read before "2x"
-      EXPECT_EQ(v, 1.0f);
-    } else {
-      EXPECT_EQ(report, "list-directed I/O syntax error, unit 1, file PlotSite/CORRECT.dat") << text;
+  const struct {
+    const char* text;
+    const char* cause;
+  } badReal[] = {{"abc", syntax}, {"****", syntax}, {"1..2", syntax}, {"inf", syntax}, {"-inf", syntax},
+                 {"nan", syntax}, {"1e", syntax},   {"1e39", range},  {"-1e39", range}, {"1.0E39", range}};
+  for (const auto& c : badReal) {
+    StringSource src(std::string("1 ") + c.text, 1, "PlotSite/CORRECT.dat");
+    float v = 0, w = 0;
+    const std::vector<InVar> vars = {&v, &w};
+    try {
+      ReadFree(src, vars);
+      ADD_FAILURE() << "no report for " << c.text;
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string(c.cause) + ", unit 1, file PlotSite/CORRECT.dat, line 1: \"" + c.text + "\"");
+      EXPECT_EQ(e.value(), 1) << "the second value failed";
     }
   }
+  StringSource slash("1/2x", 1, "PlotSite/CORRECT.dat");
+  float v = 0;
+  const std::vector<InVar> one = {&v};
+  EXPECT_EQ(ReportOf([&] { ReadFree(slash, one); }), "(no report)");  // the slash ends the read before "2x"
+  EXPECT_EQ(v, 1.0f);
 }
 
 TEST(ReadFree, Separators) {
@@ -238,9 +258,11 @@ TEST(ReadFree, BlankLinesAreSkippedAndEndOfFileReported) {
   ReadFree(src, one);
   EXPECT_EQ(a, 4);
   const std::vector<InVar> two = {&a, &b};
-  EXPECT_EQ(ReportOf([&] { ReadFree(src, two); }), "end-of-file during read, unit 4, file PlotSite/SOIL.dat");
+  EXPECT_EQ(ReportOf([&] { ReadFree(src, two); }), "end-of-file during read, unit 4, file PlotSite/SOIL.dat, after line 4");
   StringSource partial("1\n", 4, "S");
-  EXPECT_EQ(ReportOf([&] { ReadFree(partial, two); }), "end-of-file during read, unit 4, file S");
+  EXPECT_EQ(ReportOf([&] { ReadFree(partial, two); }), "end-of-file during read, unit 4, file S, after line 1");
+  StringSource none("", 4, "S");
+  EXPECT_EQ(ReportOf([&] { ReadFree(none, two); }), "end-of-file during read, unit 4, file S, which is empty");
   EXPECT_EQ(a, 1);
 }
 
@@ -288,7 +310,7 @@ TEST(SkipLines, CountsAndEnd) {
   SkipLines(src, 0);
   SkipLines(src, 2);
   EXPECT_EQ(Next(src), "3");
-  EXPECT_EQ(ReportOf([&] { SkipLines(src, 1); }), "end-of-file during read, unit 5, file F");
+  EXPECT_EQ(ReportOf([&] { SkipLines(src, 1); }), "end-of-file during read, unit 5, file F, after line 3");
 }
 
 TEST(StringSource, LineEnds) {
