@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/steps.h"
 #include "tests/model/para_fixture.h"
 
 namespace orvane {
@@ -203,6 +205,62 @@ TEST(RunOrvane, InitialStandIsClearedByTheFirstReset) {
   StartElevation(*m, 0);
   EXPECT_EQ(m->P.NTREE(1), 0);
   EXPECT_EQ(m->P.DBH(2, 1), 0.0f);
+}
+
+// A failure at any point of a run, before the end, leaves the previous results and nothing
+// else in the folder; a run that ends normally replaces them all at once.
+TEST(RunOrvane, FailureAtAnyPointLeavesThePreviousResults) {
+  struct Case {
+    const char* what;
+    void (*fault)(Model& m);
+    int entriesAfter;  // PARA.DAT, CORRECT.dat unless removed, the five results
+  };
+  const Case cases[] = {
+      {"CORRECT.dat gone during the run",
+       [](Model& m) {
+         StartElevation(m, 0);
+         m.R.IYEAR = 1;
+         SimulateYear(m);
+         std::filesystem::remove("PlotSite/CORRECT.dat");
+         m.R.IYEAR = 2;
+         SimulateYear(m);
+       },
+       6},
+      {"a report after the last elevation",
+       [](Model& m) {
+         for (int32_t i = 0; i <= m.S.NELEV; ++i) {
+           StartElevation(m, i);
+           EndElevation(m);
+         }
+         OUT2(m);
+         records::Fail("stop before the files are closed");
+       },
+       7},
+  };
+  for (const Case& c : cases) {
+    testutil::TempDir dir;
+    fixture::WritePlotSite(dir.Path(), Para{});
+    for (const char* name : fixture::kResultFiles) {
+      testutil::WriteFile(dir / "PlotSite" / name, std::string("previous ") + name + "\r\n");
+    }
+    std::string report;
+    {
+      fixture::InFolder in(dir.Path());
+      auto m = fixture::NewModel();
+      StartRun(*m, 1);
+      report = testutil::ReportOf([&] { c.fault(*m); });
+    }
+    EXPECT_NE(report, "(no report)") << c.what;
+    for (const char* name : fixture::kResultFiles) {
+      EXPECT_EQ(testutil::ReadFile(dir / "PlotSite" / name), std::string("previous ") + name + "\r\n") << c.what;
+    }
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "PlotSite")) {
+      ++entries;
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path();
+    }
+    EXPECT_EQ(entries, c.entriesAfter) << c.what;
+  }
 }
 
 }  // namespace
