@@ -131,8 +131,9 @@ int64_t ReportAsterisks(const Model& m, std::ostream& out) {
     detail += std::string(f->Name()) + " " + std::to_string(f->AsteriskFields());
   }
   if (total > 0) {
-    out << "Orvane: " << total << " value field" << (total == 1 ? " was" : "s were")
-        << " too wide for its column and written as asterisks (" << detail << ")\n";
+    out << "Orvane: " << total
+        << (total == 1 ? " value field was too wide for its column" : " value fields were too wide for their columns")
+        << " and written as asterisks (" << detail << ")\n";
   }
   return total;
 }

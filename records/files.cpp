@@ -1,12 +1,15 @@
 // Units: files opened for reading and for writing, and lines held in memory.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -150,7 +153,7 @@ void RemoveStalePartials(std::span<const std::string_view> programNames) {
       if (::strcasecmp(e->d_name, wanted.c_str()) != 0) continue;
       const std::string path = folder + e->d_name;
       struct stat st;
-      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+      if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(path.c_str());
     }
     ::closedir(d);
   }
@@ -185,7 +188,10 @@ OutputFile::OutputFile(int unit, std::string_view programName)
     const int err = errno;
     ForgetPartial(slot_);
     slot_ = -1;
-    FailOpen(unit_, name_, err);
+    // Something left under the partial name (a folder, a link) is named; otherwise the
+    // folder is at fault, and the file is named.
+    struct stat left;
+    FailOpen(unit_, ::lstat(partial_.c_str(), &left) == 0 ? PartialPath(name_) : name_, err);
   }
   // The replacement keeps the permissions of the file it replaces.
   if (exists) ::fchmod(fd_, st.st_mode & 07777);
@@ -271,9 +277,21 @@ void CloseTogether(std::span<OutputFile* const> files) {
   for (OutputFile* f : files) {
     if (f != nullptr) f->Seal();
   }
-  for (OutputFile* f : files) {
-    if (f != nullptr) f->Publish();
+  // The renames are not interrupted by a termination signal: one arriving now ends the
+  // program after them, with every file replaced.
+  sigset_t stop, previous;
+  ::sigemptyset(&stop);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&stop, sig);
+  ::pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  try {
+    for (OutputFile* f : files) {
+      if (f != nullptr) f->Publish();
+    }
+  } catch (...) {
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
   }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   for (OutputFile* f : files) {
     if (f != nullptr) SyncFolder(f->Path());
   }

@@ -78,6 +78,10 @@ TEST_F(Files, OutputFileThatCannotBeOpenedGivesTheSystemsReason) {
             "cannot open unit 4, file PlotSite/PROCESS.dat: Is a directory");
   EXPECT_TRUE(fs::is_directory("PlotSite/PROCESS.dat"));
   EXPECT_EQ(std::distance(fs::directory_iterator("PlotSite"), fs::directory_iterator()), 1);
+  // Something left under the partial name is what the report names.
+  fs::create_directories("PlotSite/.SOIL.dat.partial");
+  EXPECT_EQ(ReportOf([] { OutputFile out(7, "PlotSite\\SOIL.dat"); }),
+            "cannot open unit 7, file PlotSite/.SOIL.dat.partial: Is a directory");
 }
 
 TEST_F(Files, WritingCutsALongerFileAtTheFirstLine) {
