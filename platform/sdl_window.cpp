@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -240,6 +241,14 @@ bool HasVisibleDisplay() {
   return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+// A display is named for X11 or Wayland. Without one, SDL is not even asked: its probes
+// of the window systems print their own complaints on standard error.
+bool DisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 int RunWithoutWindow(const std::function<int(Presenter&)>& program) {
   NoWindowPresenter presenter;
   return program(presenter);
@@ -248,6 +257,7 @@ int RunWithoutWindow(const std::function<int(Presenter&)>& program) {
 }  // namespace
 
 int RunInWindow(const std::function<int(Presenter&)>& program) {
+  if (!DisplayNamed()) return RunWithoutWindow(program);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return RunWithoutWindow(program);

@@ -270,15 +270,18 @@ TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
     EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
 }
 
-TEST(WindowWithoutDisplay, EndsWithTheModeErrorAndNonZeroStatus) {
+TEST(WindowWithoutDisplay, EndsWithTheModeErrorAloneAndNonZeroStatus) {
   TempDir dir;
   fs::create_directories(dir / "PlotSite");
   std::string para;
   for (int i = 1; i <= 13; ++i) para += "line\r\n";
   WriteFile(dir / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
+  // No runtime folder either, as in a bare remote session: a probe of the window systems
+  // would complain about it.
+  testutil::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
   const testutil::RunResult result = testutil::Run(BinPath("Tarnell"), {}, dir.Path(), "0\n");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.err.find("Error:  cannot set graphics mode"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "Error:  cannot set graphics mode\n");
 }
 
 }  // namespace
