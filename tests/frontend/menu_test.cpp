@@ -456,6 +456,7 @@ TEST(MenuCall, EveryMenuCallReadsTheTransectAnew) {
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 7u);
   EXPECT_TRUE(PageShows(outcome.pages[1], "file not found, unit 10, file PlotSite/GradeSites.csv"));
+  EXPECT_TRUE(PageShows(outcome.pages[1], "The model (item 1) has to run first."));
   EXPECT_TRUE(PageShows(outcome.pages[2], kSelection));
   // 1500 was on the old transect only: asked again; 600 is taken.
   EXPECT_EQ(ListTextOn(outcome.pages[3]), ListText("   500   600   700"));
