@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,25 @@ void Stop(pid_t pid) {
     ::kill(pid, SIGKILL);
     WaitFor(pid, 3000ms);
   }
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(line.c_str() + paren + 1, " %c %ld", &state, &parent) == 2 && parent == pid)
+      children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
 }
 
 struct Image {
@@ -242,6 +262,64 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   // Backspace takes them back: the line read is "0", which ends the program. Had "12" stayed,
   // the line "120" would start a model run that this data folder cannot feed.
   ASSERT_EQ(keys({"key", "BackSpace", "BackSpace"}), 0);
+  ASSERT_EQ(keys({"type", "0"}), 0);
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+  const int status = WaitFor(tarnell_, 10000ms);
+  tarnell_ = status < 0 ? tarnell_ : -1;
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
+}
+
+TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
+  // With no window manager, the model's progress window takes the input focus; when it
+  // closes, the front end must take it back, or the 0 typed afterwards reaches no one.
+  const std::string xdotool = FindOnPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+  testutil::CopySamplePlotSite(dir_.Path());
+  const fs::path paraPath = dir_ / "PlotSite" / "PARA.DAT";
+  std::vector<std::string> para = testutil::SplitCrLf(ReadFile(paraPath));
+  para.at(5) = "   1     NPLOT";
+  para.at(7) = "  50     NYEARS";
+  para.at(13) = "1400. 1600. 100.";
+  std::string bytes;
+  for (const std::string& line : para) bytes += line + "\r\n";
+  WriteFile(paraPath, bytes);
+  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
+  const auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
+  };
+
+  Image image;
+  bool menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    std::this_thread::sleep_for(200ms);
+    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255);
+  }
+  ASSERT_TRUE(menuShown) << ReadFile(dir_ / "tarnell.log");
+  ASSERT_EQ(keys({"type", "1"}), 0);
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+
+  // The model runs as the front end's child; wait until it has come and gone.
+  bool started = false, ended = false;
+  for (int attempt = 0; attempt < 1200 && !ended; ++attempt) {
+    const bool running = !ChildrenOf(tarnell_).empty();
+    started = started || running;
+    ended = started && !running;
+    if (!ended) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(ended) << (started ? "the model did not end" : "the model did not start") << ReadFile(dir_ / "tarnell.log");
+  for (const char* result : {"PROCESS.dat", "STRUCT.dat", "SOIL.dat", "FEATURE.dat", "GradeSites.csv"})
+    EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
+
+  // The menu is back on the screen, and it takes keys.
+  menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255) && image.Is(1023, 767, 255, 255, 255);
+    if (!menuShown) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(menuShown) << "no menu after the model run";
+  const fs::path keep = fs::path(testing::TempDir()) / "tarnell-after-run.ppm";
+  fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
   ASSERT_EQ(keys({"type", "0"}), 0);
   ASSERT_EQ(keys({"key", "Return"}), 0);
   const int status = WaitFor(tarnell_, 10000ms);
