@@ -1,5 +1,4 @@
 // The real window: Tarnell on a private X server (Xvfb), looked at through a screenshot.
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/x_server.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -24,76 +24,10 @@ using testutil::BinPath;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find(':', start);
-    if (end == std::string::npos) end = rest.size();
-    const std::string folder = rest.substr(start, end - start);
-    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
-    start = end + 1;
-  }
-  return "";
-}
-
-// Starts `argv` in `cwd` with `display` as DISPLAY (or none), stdout and stderr to a file.
-// The child inherits every open descriptor (the X server writes its display number to one).
-pid_t Start(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& display,
-            const fs::path& output) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    if (display.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    // The X and D-Bus client libraries that SDL loads keep a few blocks until the process
-    // ends; in a sanitizer build they would turn a clean exit into a failure. The front
-    // end's own code is checked for leaks by the headless tests.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan.empty() ? asan : asan + ":").append("detect_leaks=0").c_str(), 1);
-    FILE* out = std::fopen(output.c_str(), "w");
-    if (out) {
-      ::dup2(fileno(out), 1);
-      ::dup2(fileno(out), 2);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits up to `limit` for the process; -1 when it is still running.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit, int* signal = nullptr) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    int status = 0;
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    if (got == pid) {
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      if (signal) *signal = WTERMSIG(status);
-      return 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return -1;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (WaitFor(pid, 3000ms) < 0) {
-    ::kill(pid, SIGKILL);
-    WaitFor(pid, 3000ms);
-  }
-}
+using xtest::FindOnPath;
+using xtest::Start;
+using xtest::Stop;
+using xtest::WaitFor;
 
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
@@ -161,29 +95,14 @@ bool ReadPpm(const fs::path& path, Image& image) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = FindOnPath("Xvfb");
     import_ = FindOnPath("import");
-    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
     if (import_.empty()) GTEST_SKIP() << "import (imagemagick) is not installed";
-    // The server picks a free display itself and writes its number to a pipe, so tests
-    // running side by side never share (or stop) each other's server.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string fd = std::to_string(fds[1]);
-    server_ = Start({xvfb_, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, dir_.Path(), "",
-                    dir_ / "xvfb.log");
-    ::close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "no X server could be started: " << ReadFile(dir_ / "xvfb.log");
-    display_ = ":" + number;
+    ASSERT_TRUE(server_.Start(dir_.Path())) << "no X server could be started: " << server_.Log();
+    display_ = server_.Display();
   }
   void TearDown() override {
     Stop(tarnell_);
-    Stop(server_);
   }
   bool Screenshot(Image& image) {
     const fs::path shot = dir_ / "shot.ppm";
@@ -194,8 +113,9 @@ class WindowTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string xvfb_, import_, display_;
-  pid_t server_ = -1, tarnell_ = -1;
+  xtest::XServer server_;
+  std::string import_, display_;
+  pid_t tarnell_ = -1;
 };
 
 TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramCleanly) {
