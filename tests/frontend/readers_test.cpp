@@ -270,7 +270,15 @@ struct PagingCase {
   size_t pictures;
 };
 
-void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.typed.size() << " answers, " << c.pictures << " pictures"; }
+void PrintTo(const PagingCase& c, std::ostream* os) {
+  if (c.typed.size() <= 5) {
+    *os << "answers";
+    for (const std::string& answer : c.typed) *os << " \"" << answer << '"';
+  } else {
+    *os << c.typed.size() << " answers";
+  }
+  *os << ": " << c.pictures << " pictures";
+}
 
 class FeaturePaging : public ReadersTest, public ::testing::WithParamInterface<PagingCase> {};
 
