@@ -219,11 +219,12 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
   ASSERT_EQ(keys({"type", "1"}), 0);
   ASSERT_EQ(keys({"key", "Return"}), 0);
 
-  // The model runs as the front end's child; wait until it has come and gone.
+  // The model runs as the front end's child; wait until it has come and gone (a run too
+  // quick to be seen has left its last result file behind).
   bool started = false, ended = false;
   for (int attempt = 0; attempt < 1200 && !ended; ++attempt) {
     const bool running = !ChildrenOf(tarnell_).empty();
-    started = started || running;
+    started = started || running || fs::exists(dir_ / "PlotSite" / "GradeSites.csv");
     ended = started && !running;
     if (!ended) std::this_thread::sleep_for(50ms);
   }
