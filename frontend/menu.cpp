@@ -214,14 +214,19 @@ void RunModel(platform::GraphicsWindow& gw) {
   }
   presenter.SetBusy(false);
   const std::string model(kModelProgram);
-  if (!run.started)
+  if (!run.started) {
     ShowMessage(gw, "The model program could not be started:\n" + run.error);
-  else if (!run.error.empty())
+  } else if (!run.error.empty()) {
     ShowMessage(gw, "The model program was lost:\n" + run.error);
-  else if (!run.exited)
-    ShowMessage(gw, model + " was ended by signal " + std::to_string(run.signal) + ".");
-  else if (run.exitCode != 0)
-    ShowMessage(gw, model + " ended with status " + std::to_string(run.exitCode) + ".");
+  } else if (!run.exited) {
+    ShowMessageWithReport(gw, model + " was ended by signal " + std::to_string(run.signal) + ".",
+                          LastReportLines(run.report));
+  } else if (run.exitCode != 0) {
+    ShowMessageWithReport(gw, model + " ended with status " + std::to_string(run.exitCode) + ".",
+                          LastReportLines(run.report));
+  } else if (const std::string warning = ReportLinesWith(run.report, kAsteriskWarning); !warning.empty()) {
+    ShowMessageWithReport(gw, model + " ended normally, with this warning:", warning);
+  }
 }
 
 int FORESTSUCCESSIONMODEL(platform::GraphicsWindow& gw) {

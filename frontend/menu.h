@@ -22,6 +22,8 @@ inline constexpr std::string_view kItemFont = "t'Tms Rmn'h15w10b";
 inline constexpr std::string_view kPromptFont = "t'Tms Rmn'h15w5b";
 
 inline constexpr std::string_view kModeFailure = "Error:  cannot set graphics mode";
+// What the model program's warning about values too wide for their columns says.
+inline constexpr std::string_view kAsteriskWarning = "written as asterisks";
 
 // The GBK texts of the elevation prompt: "selectable plot elevations:" (14 bytes) and
 // " specify the plot elevation==>   " (19 bytes).
@@ -81,8 +83,9 @@ void ElevationPrompt(platform::GraphicsWindow& gw, MenuState& menu);
 // cannot be read, platform::InputClosed when no more input can come.
 void MENUA(platform::GraphicsWindow& gw, MenuState& menu);
 
-// Item 1: runs the model program and waits for it; a failed run is shown on the message
-// screen.
+// Item 1: runs the model program and waits for it. A failed run is shown on the message
+// screen with the end of the model's own report under it, and so is the model's warning
+// about values written as asterisks after a run that succeeded.
 void RunModel(platform::GraphicsWindow& gw);
 
 // The main loop. Returns the program's exit status: 0 for choice 0, 1 after a fatal report

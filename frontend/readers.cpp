@@ -48,6 +48,15 @@ constexpr int32_t kMaxRowSpecies = 49;    // STRUCT.dat, PROCESS.dat: 50 rows wi
 constexpr int64_t kParaLinesBeforeSpecies = 31;
 constexpr int32_t kPageRows = 4;          // rows of a bar-picture page
 
+// Opens a result file of the model run. When there is none, the report says how to get one.
+InputFile OpenResult(int unit, std::string_view name) {
+  try {
+    return InputFile(unit, name);
+  } catch (const records::RunError& e) {
+    Fail(std::string(e.what()) + "\n" + std::string(kRunTheModelFirst));
+  }
+}
+
 std::string Where(const LineSource& in) {
   return ", unit " + std::to_string(in.Unit()) + ", file " + std::string(in.Name());
 }
@@ -118,7 +127,7 @@ std::vector<std::string> ReadFeatureHeader(LineSource& in, int32_t maxSpecies) {
 
 // The species names of FEATURE.dat for a periodic file's rows, the TotalRow's not yet added.
 std::vector<std::string> ReadRowNames() {
-  InputFile feature(kFeatureUnit, kFeatureFile);
+  InputFile feature = OpenResult(kFeatureUnit, kFeatureFile);
   return ReadFeatureHeader(feature, kMaxRowSpecies);
 }
 
@@ -214,7 +223,7 @@ GrowTable<float> ReadMaximumAges(int32_t nsp) {
 
 // Item 2: one picture of response curves per species, read just before it is shown.
 void FEATURE(ChartRoutines& charts) {
-  InputFile feature(kFeatureUnit, kFeatureFile);
+  InputFile feature = OpenResult(kFeatureUnit, kFeatureFile);
   const std::vector<std::string> names = ReadFeatureHeader(feature, kMaxSpecies);
   const auto nsp = static_cast<int32_t>(names.size());
   if (nsp == 0) Fail(std::string(feature.Name()) + " holds no species");
@@ -248,7 +257,7 @@ void FEATURE(ChartRoutines& charts) {
 // Items 3 and 4: pages of up to four rows of the diameter structure, the TotalRow first.
 void STRUCT(ChartRoutines& charts, int32_t drawMode, int32_t plotElevation) {
   std::vector<std::string> featureNames = ReadRowNames();
-  InputFile in(kStructUnit, kStructFile);
+  InputFile in = OpenResult(kStructUnit, kStructFile);
   const BlockCounts counts = FindBlock(in, plotElevation, true);
   const std::vector<std::string> names = RowNames(std::move(featureNames), in, counts.nsp);
   if (counts.nrec == 0) FailNoTimeSteps(in, plotElevation);
@@ -276,7 +285,7 @@ void STRUCT(ChartRoutines& charts, int32_t drawMode, int32_t plotElevation) {
 // Item 5: one picture of stand growth per row, the TotalRow first, then species nsp .. 1.
 void GROWTH(ChartRoutines& charts, int32_t plotElevation) {
   std::vector<std::string> featureNames = ReadRowNames();
-  InputFile in(kProcessUnit, kProcessFile);
+  InputFile in = OpenResult(kProcessUnit, kProcessFile);
   const BlockCounts counts = FindBlock(in, plotElevation, true);
   const std::vector<std::string> names = RowNames(std::move(featureNames), in, counts.nsp);
   if (counts.nrec == 0) FailNoTimeSteps(in, plotElevation);
@@ -299,7 +308,7 @@ void SOILSUB(ChartRoutines& charts, int32_t plotElevation) {
   SoilRows values("soil values");
   int32_t nrec = 0;
   {
-    InputFile in(kSoilUnit, kSoilFile);
+    InputFile in = OpenResult(kSoilUnit, kSoilFile);
     nrec = FindBlock(in, plotElevation, false).nrec;
     if (nrec == 0) FailNoTimeSteps(in, plotElevation);
     for (int32_t t = 1; t <= nrec; ++t) {
@@ -322,7 +331,7 @@ void GRADE(ChartRoutines& charts) {
   std::vector<std::vector<float>> stems;  // per elevation, species 1 .. nsp
   int32_t nsp = 0, nsite = 0;
   {
-    InputFile in(kGradeUnit, kGradeFile);
+    InputFile in = OpenResult(kGradeUnit, kGradeFile);
     const InVar counts[] = {&nsp, &nsite};
     records::ReadFree(in, counts);
     CheckCount(in, "species count", nsp, 0, kMaxSpecies);

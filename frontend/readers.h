@@ -6,10 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/charts.h"
 
 namespace tarnell {
+
+// Added to the report of a result file that is not there.
+inline constexpr std::string_view kRunTheModelFirst = "The model (item 1) has to run first.";
 
 void FEATURE(ChartRoutines& charts);                                        // item 2
 void STRUCT(ChartRoutines& charts, int32_t drawMode, int32_t plotElevation); // items 3, 4

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -50,6 +51,7 @@ struct Shared {
   std::deque<std::string> lines;      // lines ended by Enter, not yet read
   bool typingChanged = false;
   bool busy = false;
+  bool takeFocus = false;             // raise the window and give it the keys again
   bool closed = false;                // the window was closed
   bool finished = false;              // the program has returned
 };
@@ -99,11 +101,21 @@ class WindowPresenter final : public Presenter {
 
   void SetBusy(bool busy) override {
     if (busy && pending_ && last_ != nullptr) Copy(*last_);  // show the page before the wait
-    std::lock_guard lock(shared_.mutex);
-    shared_.busy = busy;
-    shared_.typing.clear();
-    shared_.lines.clear();
-    shared_.typingChanged = false;
+    {
+      std::lock_guard lock(shared_.mutex);
+      shared_.busy = busy;
+      shared_.typing.clear();
+      shared_.lines.clear();
+      shared_.typingChanged = false;
+      // The model's progress window took the keys while it was open; without a window
+      // manager nobody gives them back when it closes.
+      if (!busy) shared_.takeFocus = true;
+    }
+    if (!busy) {
+      SDL_Event event{};
+      event.type = SDL_USEREVENT;
+      SDL_PushEvent(&event);
+    }
   }
 
  private:
@@ -204,6 +216,12 @@ struct Window {
     SDL_UnlockTexture(texture);
   }
 
+  // On top of every other window, with the keyboard's input.
+  void TakeFocus() {
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+  }
+
   void Show() {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -240,6 +258,14 @@ bool HasVisibleDisplay() {
   return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+// A display is named for X11 or Wayland. Without one, SDL is not even asked: its probes
+// of the window systems print their own complaints on standard error.
+bool DisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 int RunWithoutWindow(const std::function<int(Presenter&)>& program) {
   NoWindowPresenter presenter;
   return program(presenter);
@@ -248,6 +274,7 @@ int RunWithoutWindow(const std::function<int(Presenter&)>& program) {
 }  // namespace
 
 int RunInWindow(const std::function<int(Presenter&)>& program) {
+  if (!DisplayNamed()) return RunWithoutWindow(program);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return RunWithoutWindow(program);
@@ -317,9 +344,12 @@ int RunInWindow(const std::function<int(Presenter&)>& program) {
       int w = 0, h = 0;
       bool finished = false;
       bool changed = false;
+      bool takeFocus = false;
       {
         std::lock_guard lock(shared.mutex);
         finished = shared.finished;
+        takeFocus = shared.takeFocus;
+        shared.takeFocus = false;
         if (shared.pixelsChanged) {
           pixels.swap(shared.pixels);
           w = shared.width;
@@ -339,6 +369,7 @@ int RunInWindow(const std::function<int(Presenter&)>& program) {
         SDL_HideWindow(window.window);
         continue;
       }
+      if (takeFocus) window.TakeFocus();
       if (changed) window.Upload(pixels, w, h);
       if (changed || repaint) window.Show();
     }

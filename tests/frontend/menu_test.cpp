@@ -60,6 +60,8 @@ std::vector<ExpectedLine> MenuLines(int titleX, int titleY, int x, const std::ve
   return lines;
 }
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class MenuScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(MenuScreenTest, DrawsEveryLineWithItsTextFontPlaceAndColourOnWhite) {
@@ -118,6 +120,14 @@ struct ChoiceCase {
   int32_t choice;  // -1: the menu is drawn again
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << '"' << c.line << "\" ";
+  if (c.choice < 0)
+    *os << "draws the menu again";
+  else
+    *os << "chooses " << c.choice;
+}
+
 class MenuChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(MenuChoiceTest, FirstCharacterReadAsOneColumnInteger) {
@@ -161,6 +171,10 @@ struct ListCase {
   float lowest, highest, step;
   std::vector<int32_t> entries;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.lowest << " to " << c.highest << " by " << c.step << ": " << c.entries.size() << " entries";
+}
 
 class ElevationListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -294,6 +308,12 @@ struct PromptCase {
   size_t prompts;                  // prompt reads, empty lines included
 };
 
+void PrintTo(const PromptCase& c, std::ostream* os) {
+  *os << "typed";
+  for (const std::string& line : c.lines) *os << " \"" << line << '"';
+  *os << " after " << c.last << ": " << c.chosen;
+}
+
 class ElevationPromptTest : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(ElevationPromptTest, ChoosesTheTypedOrKeptElevation) {
@@ -357,6 +377,8 @@ struct ParaFault {
   std::string contents;  // empty: no PARA.DAT at all
   std::string report;
 };
+
+void PrintTo(const ParaFault& c, std::ostream* os) { *os << c.report.substr(0, c.report.find(',')); }
 
 class ParameterFileFaultTest : public ::testing::TestWithParam<ParaFault> {};
 
@@ -456,6 +478,7 @@ TEST(MenuCall, EveryMenuCallReadsTheTransectAnew) {
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.pages.size(), 7u);
   EXPECT_TRUE(PageShows(outcome.pages[1], "file not found, unit 10, file PlotSite/GradeSites.csv"));
+  EXPECT_TRUE(PageShows(outcome.pages[1], "The model (item 1) has to run first."));
   EXPECT_TRUE(PageShows(outcome.pages[2], kSelection));
   // 1500 was on the old transect only: asked again; 600 is taken.
   EXPECT_EQ(ListTextOn(outcome.pages[3]), ListText("   500   600   700"));

@@ -112,6 +112,11 @@ struct BadArguments {
   std::vector<std::string> args;
 };
 
+void PrintTo(const BadArguments& c, std::ostream* os) {
+  if (c.args.empty()) *os << "no arguments";
+  for (size_t i = 0; i < c.args.size(); ++i) *os << (i == 0 ? "" : " ") << c.args[i];
+}
+
 class PagesArgumentsTest : public PagesTest, public ::testing::WithParamInterface<BadArguments> {};
 
 TEST_P(PagesArgumentsTest, BadArgumentsGiveUsageAndStatusTwo) {

@@ -270,7 +270,15 @@ struct PagingCase {
   size_t pictures;
 };
 
-void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.typed.size() << " answers, " << c.pictures << " pictures"; }
+void PrintTo(const PagingCase& c, std::ostream* os) {
+  if (c.typed.size() <= 5) {
+    *os << "answers";
+    for (const std::string& answer : c.typed) *os << " \"" << answer << '"';
+  } else {
+    *os << c.typed.size() << " answers";
+  }
+  *os << ": " << c.pictures << " pictures";
+}
 
 class FeaturePaging : public ReadersTest, public ::testing::WithParamInterface<PagingCase> {};
 
@@ -717,9 +725,11 @@ TEST_F(ReadersTest, GradeCountsThatCannotBeRightAreReported) {
 struct MissingCase {
   const char* item;
   std::vector<std::string> present;  // the files written; the reader misses another one
-  std::string report;
+  std::string report;                // its first line
+  bool resultFile;                   // the missing one is written by the model
 };
 
+// The item and the first line of its report (the rest would break a test name).
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.item << ": " << c.report; }
 
 class MissingFile : public ReadersTest, public ::testing::WithParamInterface<MissingCase> {};
@@ -741,7 +751,10 @@ TEST_P(MissingFile, IsReportedWithUnitAndFileAndNotCreated) {
   const std::set<std::string> before = Files();
   const int descriptors = OpenDescriptors();
   RecordingCharts charts;
-  EXPECT_EQ(ErrorOf([&] { RunItem(m.item, charts); }), m.report);
+  // A missing result file also tells the user to run the model first; the parameter file
+  // is not the model's to write.
+  EXPECT_EQ(ErrorOf([&] { RunItem(m.item, charts); }),
+            m.report + (m.resultFile ? "\nThe model (item 1) has to run first." : ""));
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_TRUE(charts.calls.empty());
@@ -749,13 +762,13 @@ TEST_P(MissingFile, IsReportedWithUnitAndFileAndNotCreated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MissingFile,
-    ::testing::Values(MissingCase{"FEATURE", {}, "file not found, unit 1, file PlotSite/Feature.dat"},
-                      MissingCase{"FEATURE", {"FEATURE.dat"}, "file not found, unit 2, file PlotSite/para.dat"},
-                      MissingCase{"STRUCT", {}, "file not found, unit 1, file PlotSite/Feature.dat"},
-                      MissingCase{"STRUCT", {"FEATURE.dat"}, "file not found, unit 2, file PlotSite/Struct.dat"},
-                      MissingCase{"GROWTH", {"FEATURE.dat"}, "file not found, unit 3, file PlotSite/Process.dat"},
-                      MissingCase{"SOILSUB", {"FEATURE.dat"}, "file not found, unit 4, file PlotSite/Soil.dat"},
-                      MissingCase{"GRADE", {}, "file not found, unit 10, file PlotSite/GradeSites.csv"}));
+    ::testing::Values(MissingCase{"FEATURE", {}, "file not found, unit 1, file PlotSite/Feature.dat", true},
+                      MissingCase{"FEATURE", {"FEATURE.dat"}, "file not found, unit 2, file PlotSite/para.dat", false},
+                      MissingCase{"STRUCT", {}, "file not found, unit 1, file PlotSite/Feature.dat", true},
+                      MissingCase{"STRUCT", {"FEATURE.dat"}, "file not found, unit 2, file PlotSite/Struct.dat", true},
+                      MissingCase{"GROWTH", {"FEATURE.dat"}, "file not found, unit 3, file PlotSite/Process.dat", true},
+                      MissingCase{"SOILSUB", {"FEATURE.dat"}, "file not found, unit 4, file PlotSite/Soil.dat", true},
+                      MissingCase{"GRADE", {}, "file not found, unit 10, file PlotSite/GradeSites.csv", true}));
 
 TEST_F(ReadersTest, EveryReaderLeavesNoFileOpen) {
   Write("FEATURE.dat", FeatureWithCurves(3, {1, 2, 3}));

@@ -155,6 +155,8 @@ struct RiseCase {
   int shadingLayers;  // leafy layers above layer 1
 };
 
+void PrintTo(const RiseCase& c, std::ostream* os) { *os << c.what; }
+
 class CrownRiseTest : public CanopyTest, public ::testing::WithParamInterface<RiseCase> {};
 
 TEST_P(CrownRiseTest, CrownBaseRisesAboveTheFirstDarkLayer) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,108 @@ TEST_F(RunAndWaitForTest, MissingOrUnstartableProgramIsReportedNotStarted) {
   EXPECT_FALSE(broken.started);
   EXPECT_FALSE(broken.error.empty());
   EXPECT_FALSE(platform::RunAndWaitFor("../bin/" + std::string(kStandIn)).started);
+}
+
+// Reads everything from `fd` until it is closed.
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
+  return all;
+}
+
+TEST_F(RunAndWaitForTest, StandardErrorIsCopiedOnAsItArrivesAndItsEndIsKept) {
+  // The program waits for a sign that can only come after its first line has been copied on.
+  const fs::path go = dir_ / "go";
+  WriteStandIn(bin_ / kStandIn, R"SH(#!/bin/sh
+echo "first line" >&2
+i=0
+while [ ! -e "$STANDIN_GO" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+[ -e "$STANDIN_GO" ] || echo "never copied on" >&2
+echo "last line" >&2
+exit 4
+)SH");
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv goEnv("STANDIN_GO", go.string());
+  int copy[2];
+  ASSERT_EQ(::pipe(copy), 0);
+  platform::LaunchResult result;
+  std::thread run([&] {
+    result = platform::RunAndWaitFor(kStandIn, copy[1]);
+    ::close(copy[1]);
+  });
+  std::string copied;
+  char c = 0;
+  while (copied.find('\n') == std::string::npos && ::read(copy[0], &c, 1) == 1) copied.push_back(c);
+  WriteFile(go, "");
+  copied += ReadAll(copy[0]);
+  run.join();
+  ::close(copy[0]);
+  EXPECT_EQ(copied, "first line\nlast line\n");
+  EXPECT_EQ(result.report, "first line\nlast line\n");
+  EXPECT_EQ(result.exitCode, 4);
+}
+
+TEST_F(RunAndWaitForTest, OnlyABoundedEndOfALongReportIsKeptButAllOfItIsCopiedOn) {
+  // About 2 MB of numbered lines.
+  WriteStandIn(bin_ / kStandIn, "#!/bin/sh\nseq 1 100000 | sed 's/^/progress line /' >&2\n");
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  int copy[2];
+  ASSERT_EQ(::pipe(copy), 0);
+  platform::LaunchResult result;
+  std::thread run([&] {
+    result = platform::RunAndWaitFor(kStandIn, copy[1]);
+    ::close(copy[1]);
+  });
+  const std::string copied = ReadAll(copy[0]);
+  run.join();
+  ::close(copy[0]);
+  EXPECT_EQ(copied.size(), 100000u * 15u + 488895u);  // "progress line " and a line end, and the digits
+  EXPECT_EQ(copied.rfind("progress line 100000\n"), copied.size() - 21);
+  ASSERT_TRUE(result.exited);
+  EXPECT_LE(result.report.size(), platform::kReportTailBytes);
+  EXPECT_GT(result.report.size(), platform::kReportTailBytes - 30);
+  EXPECT_EQ(result.report.rfind("progress line 100000\n"), result.report.size() - 21);
+  EXPECT_EQ(result.report.rfind("progress line ", 0), 0u) << "the kept end starts at a whole line";
+}
+
+TEST_F(RunAndWaitForTest, ProgramThatLeavesItsStandardErrorWithAnotherProcessIsNotWaitedPast) {
+  WriteStandIn(bin_ / kStandIn, "#!/bin/sh\necho 'leaving' >&2\nsleep 5 &\nexit 0\n");
+  ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  int copy[2];
+  ASSERT_EQ(::pipe(copy), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn, copy[1]);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::close(copy[1]);
+  ::close(copy[0]);
+  EXPECT_TRUE(result.exited) << result.error;
+  EXPECT_EQ(result.report, "leaving\n");
+  EXPECT_LT(seconds, 4.0);
+}
+
+TEST(ReportTailTest, KeepsTheEndFromAWholeLine) {
+  struct Case {
+    std::vector<std::string> appended;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {{"abc\n", "def\n"}, "abc\ndef\n"},                 // within the limit: all of it
+      {{"0123456789\n", "abc\n"}, "abc\n"},                // beyond: from the next whole line
+      {{"0123456789abcdefghij"}, "abcdefghij"},              // one long line: its last bytes
+      {{"01234\n", "56789\n", "ab"}, "56789\nab"},
+      {{"xxxxxxxx\nabcdefghij"}, "abcdefghij"},             // the line end is the first byte dropped
+  };
+  for (const Case& c : cases) {
+    platform::ReportTail tail(10);
+    std::string all;
+    for (const std::string& a : c.appended) {
+      tail.Append(a);
+      all += a;
+    }
+    EXPECT_EQ(tail.Text(), c.kept) << all;
+  }
 }
 
 TEST(ExecutableFolderTest, IsTheFolderOfTheRunningProgram) {

@@ -1,5 +1,4 @@
 // The real window: Tarnell on a private X server (Xvfb), looked at through a screenshot.
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,12 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/x_server.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -23,75 +24,28 @@ using testutil::BinPath;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
+using xtest::FindOnPath;
+using xtest::Start;
+using xtest::Stop;
+using xtest::WaitFor;
 
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find(':', start);
-    if (end == std::string::npos) end = rest.size();
-    const std::string folder = rest.substr(start, end - start);
-    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
-    start = end + 1;
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(line.c_str() + paren + 1, " %c %ld", &state, &parent) == 2 && parent == pid)
+      children.push_back(static_cast<pid_t>(std::stol(name)));
   }
-  return "";
-}
-
-// Starts `argv` in `cwd` with `display` as DISPLAY (or none), stdout and stderr to a file.
-// The child inherits every open descriptor (the X server writes its display number to one).
-pid_t Start(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& display,
-            const fs::path& output) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    if (display.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    // The X and D-Bus client libraries that SDL loads keep a few blocks until the process
-    // ends; in a sanitizer build they would turn a clean exit into a failure. The front
-    // end's own code is checked for leaks by the headless tests.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan.empty() ? asan : asan + ":").append("detect_leaks=0").c_str(), 1);
-    FILE* out = std::fopen(output.c_str(), "w");
-    if (out) {
-      ::dup2(fileno(out), 1);
-      ::dup2(fileno(out), 2);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits up to `limit` for the process; -1 when it is still running.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit, int* signal = nullptr) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    int status = 0;
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    if (got == pid) {
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      if (signal) *signal = WTERMSIG(status);
-      return 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return -1;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (WaitFor(pid, 3000ms) < 0) {
-    ::kill(pid, SIGKILL);
-    WaitFor(pid, 3000ms);
-  }
+  return children;
 }
 
 struct Image {
@@ -141,29 +95,14 @@ bool ReadPpm(const fs::path& path, Image& image) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = FindOnPath("Xvfb");
     import_ = FindOnPath("import");
-    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
     if (import_.empty()) GTEST_SKIP() << "import (imagemagick) is not installed";
-    // The server picks a free display itself and writes its number to a pipe, so tests
-    // running side by side never share (or stop) each other's server.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string fd = std::to_string(fds[1]);
-    server_ = Start({xvfb_, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, dir_.Path(), "",
-                    dir_ / "xvfb.log");
-    ::close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "no X server could be started: " << ReadFile(dir_ / "xvfb.log");
-    display_ = ":" + number;
+    ASSERT_TRUE(server_.Start(dir_.Path())) << "no X server could be started: " << server_.Log();
+    display_ = server_.Display();
   }
   void TearDown() override {
     Stop(tarnell_);
-    Stop(server_);
   }
   bool Screenshot(Image& image) {
     const fs::path shot = dir_ / "shot.ppm";
@@ -174,8 +113,9 @@ class WindowTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string xvfb_, import_, display_;
-  pid_t server_ = -1, tarnell_ = -1;
+  xtest::XServer server_;
+  std::string import_, display_;
+  pid_t tarnell_ = -1;
 };
 
 TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramCleanly) {
@@ -249,6 +189,65 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
 
+TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
+  // With no window manager, the model's progress window takes the input focus; when it
+  // closes, the front end must take it back, or the 0 typed afterwards reaches no one.
+  const std::string xdotool = FindOnPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+  testutil::CopySamplePlotSite(dir_.Path());
+  const fs::path paraPath = dir_ / "PlotSite" / "PARA.DAT";
+  std::vector<std::string> para = testutil::SplitCrLf(ReadFile(paraPath));
+  para.at(5) = "   1     NPLOT";
+  para.at(7) = "  50     NYEARS";
+  para.at(13) = "1400. 1600. 100.";
+  std::string bytes;
+  for (const std::string& line : para) bytes += line + "\r\n";
+  WriteFile(paraPath, bytes);
+  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
+  const auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool);
+    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
+  };
+
+  Image image;
+  bool menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    std::this_thread::sleep_for(200ms);
+    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255);
+  }
+  ASSERT_TRUE(menuShown) << ReadFile(dir_ / "tarnell.log");
+  ASSERT_EQ(keys({"type", "1"}), 0);
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+
+  // The model runs as the front end's child; wait until it has come and gone (a run too
+  // quick to be seen has left its last result file behind).
+  bool started = false, ended = false;
+  for (int attempt = 0; attempt < 1200 && !ended; ++attempt) {
+    const bool running = !ChildrenOf(tarnell_).empty();
+    started = started || running || fs::exists(dir_ / "PlotSite" / "GradeSites.csv");
+    ended = started && !running;
+    if (!ended) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(ended) << (started ? "the model did not end" : "the model did not start") << ReadFile(dir_ / "tarnell.log");
+  for (const char* result : {"PROCESS.dat", "STRUCT.dat", "SOIL.dat", "FEATURE.dat", "GradeSites.csv"})
+    EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
+
+  // The menu is back on the screen, and it takes keys.
+  menuShown = false;
+  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255) && image.Is(1023, 767, 255, 255, 255);
+    if (!menuShown) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(menuShown) << "no menu after the model run";
+  const fs::path keep = fs::path(testing::TempDir()) / "tarnell-after-run.ppm";
+  fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(keys({"type", "0"}), 0);
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+  const int status = WaitFor(tarnell_, 10000ms);
+  tarnell_ = status < 0 ? tarnell_ : -1;
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
+}
+
 TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
   testutil::CopySamplePlotSite(dir_.Path());
   const pid_t model = Start({BinPath("Orvane").string()}, dir_.Path(), display_, dir_ / "orvane.log");
@@ -270,15 +269,18 @@ TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
     EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
 }
 
-TEST(WindowWithoutDisplay, EndsWithTheModeErrorAndNonZeroStatus) {
+TEST(WindowWithoutDisplay, EndsWithTheModeErrorAloneAndNonZeroStatus) {
   TempDir dir;
   fs::create_directories(dir / "PlotSite");
   std::string para;
   for (int i = 1; i <= 13; ++i) para += "line\r\n";
   WriteFile(dir / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
+  // No runtime folder either, as in a bare remote session: a probe of the window systems
+  // would complain about it.
+  testutil::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
   const testutil::RunResult result = testutil::Run(BinPath("Tarnell"), {}, dir.Path(), "0\n");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.err.find("Error:  cannot set graphics mode"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "Error:  cannot set graphics mode\n");
 }
 
 }  // namespace
