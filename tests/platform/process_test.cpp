@@ -172,6 +172,32 @@ std::string ReadAll(int fd) {
   return all;
 }
 
+// The stand-in run on a thread of its own, its standard error copied onto a pipe the test reads.
+class CopiedRun {
+ public:
+  CopiedRun() {
+    if (::pipe(copy_) != 0) ADD_FAILURE() << "no pipe";
+    run_ = std::thread([this] {
+      result_ = platform::RunAndWaitFor(kStandIn, copy_[1]);
+      ::close(copy_[1]);
+    });
+  }
+  int Copied() const { return copy_[0]; }
+  // Everything still to be copied, once the run has ended; then the run's result.
+  std::string Rest() {
+    std::string rest = ReadAll(copy_[0]);
+    run_.join();
+    ::close(copy_[0]);
+    return rest;
+  }
+  const platform::LaunchResult& Result() const { return result_; }
+
+ private:
+  int copy_[2] = {-1, -1};
+  platform::LaunchResult result_;
+  std::thread run_;
+};
+
 TEST_F(RunAndWaitForTest, StandardErrorIsCopiedOnAsItArrivesAndItsEndIsKept) {
   // The program waits for a sign that can only come after its first line has been copied on.
   const fs::path go = dir_ / "go";
@@ -185,20 +211,13 @@ exit 4
 )SH");
   ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
   ScopedEnv goEnv("STANDIN_GO", go.string());
-  int copy[2];
-  ASSERT_EQ(::pipe(copy), 0);
-  platform::LaunchResult result;
-  std::thread run([&] {
-    result = platform::RunAndWaitFor(kStandIn, copy[1]);
-    ::close(copy[1]);
-  });
+  CopiedRun run;
   std::string copied;
   char c = 0;
-  while (copied.find('\n') == std::string::npos && ::read(copy[0], &c, 1) == 1) copied.push_back(c);
+  while (copied.find('\n') == std::string::npos && ::read(run.Copied(), &c, 1) == 1) copied.push_back(c);
   WriteFile(go, "");
-  copied += ReadAll(copy[0]);
-  run.join();
-  ::close(copy[0]);
+  copied += run.Rest();
+  const platform::LaunchResult& result = run.Result();
   EXPECT_EQ(copied, "first line\nlast line\n");
   EXPECT_EQ(result.report, "first line\nlast line\n");
   EXPECT_EQ(result.exitCode, 4);
@@ -208,16 +227,9 @@ TEST_F(RunAndWaitForTest, OnlyABoundedEndOfALongReportIsKeptButAllOfItIsCopiedOn
   // About 2 MB of numbered lines.
   WriteStandIn(bin_ / kStandIn, "#!/bin/sh\nseq 1 100000 | sed 's/^/progress line /' >&2\n");
   ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
-  int copy[2];
-  ASSERT_EQ(::pipe(copy), 0);
-  platform::LaunchResult result;
-  std::thread run([&] {
-    result = platform::RunAndWaitFor(kStandIn, copy[1]);
-    ::close(copy[1]);
-  });
-  const std::string copied = ReadAll(copy[0]);
-  run.join();
-  ::close(copy[0]);
+  CopiedRun run;
+  const std::string copied = run.Rest();
+  const platform::LaunchResult& result = run.Result();
   EXPECT_EQ(copied.size(), 100000u * 15u + 488895u);  // "progress line " and a line end, and the digits
   EXPECT_EQ(copied.rfind("progress line 100000\n"), copied.size() - 21);
   ASSERT_TRUE(result.exited);

@@ -104,6 +104,20 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     Stop(tarnell_);
   }
+  // Types with xdotool into the window; its exit status.
+  int Keys(std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool_);
+    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
+  }
+  // Starts Tarnell in the test's folder and waits until its menu is on the screen.
+  bool StartAndShowMenu(Image& image) {
+    tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::this_thread::sleep_for(200ms);
+      if (Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255)) return true;
+    }
+    return false;
+  }
   bool Screenshot(Image& image) {
     const fs::path shot = dir_ / "shot.ppm";
     fs::remove(shot);
@@ -114,7 +128,7 @@ class WindowTest : public ::testing::Test {
 
   TempDir dir_;
   xtest::XServer server_;
-  std::string import_, display_;
+  std::string import_, display_, xdotool_ = FindOnPath("xdotool");
   pid_t tarnell_ = -1;
 };
 
@@ -151,27 +165,16 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
 }
 
 TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
-  const std::string xdotool = FindOnPath("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
   fs::create_directories(dir_ / "PlotSite");
   std::string para;
   for (int i = 1; i <= 13; ++i) para += "line\r\n";
   WriteFile(dir_ / "PlotSite" / "PARA.DAT", para + "1500 2000 100\r\n");
-  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
-  const auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), xdotool);
-    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
-  };
 
   // Typed characters appear in blue in the top-left cell while the line is not yet ended.
   Image image;
-  bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
-    std::this_thread::sleep_for(200ms);
-    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255);
-  }
-  ASSERT_TRUE(menuShown) << ReadFile(dir_ / "tarnell.log");
-  ASSERT_EQ(keys({"type", "--delay", "20", "12"}), 0);
+  ASSERT_TRUE(StartAndShowMenu(image)) << ReadFile(dir_ / "tarnell.log");
+  ASSERT_EQ(Keys({"type", "--delay", "20", "12"}), 0);
   bool echoed = false;
   for (int attempt = 0; attempt < 25 && !echoed; ++attempt) {
     std::this_thread::sleep_for(200ms);
@@ -181,9 +184,9 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
 
   // Backspace takes them back: the line read is "0", which ends the program. Had "12" stayed,
   // the line "120" would start a model run that this data folder cannot feed.
-  ASSERT_EQ(keys({"key", "BackSpace", "BackSpace"}), 0);
-  ASSERT_EQ(keys({"type", "0"}), 0);
-  ASSERT_EQ(keys({"key", "Return"}), 0);
+  ASSERT_EQ(Keys({"key", "BackSpace", "BackSpace"}), 0);
+  ASSERT_EQ(Keys({"type", "0"}), 0);
+  ASSERT_EQ(Keys({"key", "Return"}), 0);
   const int status = WaitFor(tarnell_, 10000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
@@ -192,8 +195,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
 TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
   // With no window manager, the model's progress window takes the input focus; when it
   // closes, the front end must take it back, or the 0 typed afterwards reaches no one.
-  const std::string xdotool = FindOnPath("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
   testutil::CopySamplePlotSite(dir_.Path());
   const fs::path paraPath = dir_ / "PlotSite" / "PARA.DAT";
   std::vector<std::string> para = testutil::SplitCrLf(ReadFile(paraPath));
@@ -203,21 +205,11 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
   std::string bytes;
   for (const std::string& line : para) bytes += line + "\r\n";
   WriteFile(paraPath, bytes);
-  tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
-  const auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), xdotool);
-    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
-  };
 
   Image image;
-  bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
-    std::this_thread::sleep_for(200ms);
-    menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255);
-  }
-  ASSERT_TRUE(menuShown) << ReadFile(dir_ / "tarnell.log");
-  ASSERT_EQ(keys({"type", "1"}), 0);
-  ASSERT_EQ(keys({"key", "Return"}), 0);
+  ASSERT_TRUE(StartAndShowMenu(image)) << ReadFile(dir_ / "tarnell.log");
+  ASSERT_EQ(Keys({"type", "1"}), 0);
+  ASSERT_EQ(Keys({"key", "Return"}), 0);
 
   // The model runs as the front end's child; wait until it has come and gone (a run too
   // quick to be seen has left its last result file behind).
@@ -233,7 +225,7 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
     EXPECT_TRUE(fs::exists(dir_ / "PlotSite" / result)) << result;
 
   // The menu is back on the screen, and it takes keys.
-  menuShown = false;
+  bool menuShown = false;
   for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
     menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255) && image.Is(1023, 767, 255, 255, 255);
     if (!menuShown) std::this_thread::sleep_for(100ms);
@@ -241,8 +233,8 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
   EXPECT_TRUE(menuShown) << "no menu after the model run";
   const fs::path keep = fs::path(testing::TempDir()) / "tarnell-after-run.ppm";
   fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
-  ASSERT_EQ(keys({"type", "0"}), 0);
-  ASSERT_EQ(keys({"key", "Return"}), 0);
+  ASSERT_EQ(Keys({"type", "0"}), 0);
+  ASSERT_EQ(Keys({"key", "Return"}), 0);
   const int status = WaitFor(tarnell_, 10000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
