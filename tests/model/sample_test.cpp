@@ -2,10 +2,12 @@
 // in every year, and the whole run gives a plausible forest for a temperate mountain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ TEST(SamplePlotSite, ReadsAsWritten) {
     EXPECT_GE(static_cast<unsigned char>(desc[0]), 0x81u) << "a GBK Chinese name first: " << k;
     EXPECT_NE(desc.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << "and a Latin name: " << k;
   }
+  EXPECT_EQ(m->SP.SPDESC(8).substr(0, 10), "\xbb\xc6\xbb\xa8\xc2\xe4\xd2\xb6\xcb\xc9")
+      << "Larix olgensis under its Chinese name, in GBK";
   EXPECT_EQ(names.size(), 12u);
   const std::string para = testutil::ReadFile(dir / "PlotSite" / "PARA.DAT");
   bool crlf = false;
@@ -180,6 +184,117 @@ TEST(SamplePlotSite, WholeRunGivesAPlausibleMountainForest) {
     EXPECT_GT(years.at(491).back().basal, 5.0) << elev;
   }
   EXPECT_GT(process.at(1000).at(491).back().basal, process.at(2400).at(491).back().basal);
+}
+
+
+// Species numbers of the sample, in the order of its species rows.
+constexpr int kKoreanPine = 7, kSpruce = 9, kFir = 10, kErmanBirch = 11;
+
+// Per elevation: each species' basal area [m2/ha] and the stand's basal area, leaf area index
+// and stems per hectare, averaged over the output years 301 to 500 and over the runs.
+struct LateStand {
+  std::vector<double> basal;  // by species 1 .. NSPEC at [k - 1]
+  double totalBasal = 0.0, lai = 0.0, stems = 0.0;
+
+  double Share(int k) const { return 100.0 * basal.at(static_cast<size_t>(k - 1)) / totalBasal; }
+  // 1 for the species with the most basal area, 2 for the next, ...
+  int Rank(int k) const {
+    int rank = 1;
+    for (double b : basal) rank += b > basal.at(static_cast<size_t>(k - 1)) ? 1 : 0;
+    return rank;
+  }
+  double LargestShare() const {
+    double best = 0.0;
+    for (size_t k = 1; k <= basal.size(); ++k) best = std::max(best, Share(static_cast<int>(k)));
+    return best;
+  }
+  int SpeciesWithShareOfAtLeast(double percent) const {
+    int n = 0;
+    for (size_t k = 1; k <= basal.size(); ++k) n += Share(static_cast<int>(k)) >= percent ? 1 : 0;
+    return n;
+  }
+};
+
+// The whole sample run in process, once per seed, each in its own copy of the sample folder.
+std::map<int, LateStand> LateStandsOverSeeds(const std::vector<int32_t>& seeds) {
+  std::map<int, LateStand> out;
+  int runs = 0;
+  for (int32_t seed : seeds) {
+    testutil::TempDir dir;
+    testutil::CopySamplePlotSite(dir.Path());
+    auto m = fixture::NewModel();
+    std::ostringstream warnings;
+    {
+      fixture::InFolder in(dir.Path());
+      RunHooks hooks;
+      hooks.seed = [seed] { return seed; };
+      hooks.warnings = &warnings;
+      EXPECT_EQ(RunOrvane(*m, hooks), 0);
+    }
+    EXPECT_EQ(warnings.str(), "") << "no value written as asterisks, seed " << seed;
+    ++runs;
+    for (const auto& [elev, years] : ReadProcess(testutil::ReadFile(dir.Path() / "PlotSite" / "PROCESS.dat"))) {
+      LateStand& late = out[elev];
+      int outputs = 0;
+      for (const auto& [year, rows] : years) outputs += year > 300 ? 1 : 0;
+      for (const auto& [year, rows] : years) {
+        if (year <= 300) continue;
+        late.basal.resize(rows.size() - 1, 0.0);
+        for (size_t k = 0; k + 1 < rows.size(); ++k) late.basal[k] += rows[k].basal / outputs;
+        late.totalBasal += rows.back().basal / outputs;
+        late.lai += rows.back().lai / outputs;
+        late.stems += rows.back().stems / outputs;
+      }
+    }
+  }
+  for (auto& [elev, late] : out) {
+    for (double& b : late.basal) b /= runs;
+    late.totalBasal /= runs;
+    late.lai /= runs;
+    late.stems /= runs;
+  }
+  return out;
+}
+
+// The forest that ecologists of the region know, in the last 200 years of three runs: Korean
+// pine leading or co-leading a mixed forest at the foot, spruce and fir sharing the conifer
+// belt, Erman's birch at the tree line, and closed stands of plausible density below it.
+TEST(SamplePlotSite, LastTwoHundredYearsOfThreeRunsGiveTheRegionsForest) {
+  const std::map<int, LateStand> late = LateStandsOverSeeds({1, 2, 3});
+  ASSERT_EQ(late.size(), 10u);
+
+  for (int elev : {600, 800, 1000}) {
+    const LateStand& s = late.at(elev);
+    EXPECT_LE(s.Rank(kKoreanPine), 2) << elev << " m: Korean pine first or second, share " << s.Share(kKoreanPine);
+    EXPECT_LE(s.LargestShare(), 40.0) << elev << " m: a mixed forest, no species above 40 %";
+    EXPECT_GE(s.SpeciesWithShareOfAtLeast(5.0), 3) << elev << " m: at least three species at 5 % or more";
+  }
+  for (int elev : {1400, 1600, 1800}) {
+    const LateStand& s = late.at(elev);
+    EXPECT_GE(s.Share(kSpruce) + s.Share(kFir), 60.0) << elev << " m: a dark conifer forest";
+    EXPECT_GE(s.Share(kSpruce), 15.0) << elev << " m: spruce shares it";
+    EXPECT_GE(s.Share(kFir), 15.0) << elev << " m: fir shares it";
+  }
+  EXPECT_EQ(late.at(2400).Rank(kErmanBirch), 1) << "Erman's birch at the tree line";
+  EXPECT_LE(late.at(2200).Rank(kErmanBirch), 2) << "and first or second below it";
+
+  struct Band {
+    const char* what;
+    double LateStand::*value;
+    double low, high;
+  };
+  const Band bands[] = {
+      {"leaf area index", &LateStand::lai, 4.5, 8.0},
+      {"basal area (m2/ha)", &LateStand::totalBasal, 30.0, 65.0},
+      {"stems per ha", &LateStand::stems, 400.0, 1500.0},
+  };
+  for (int elev = 600; elev <= 1800; elev += 200) {
+    for (const Band& b : bands) {
+      const double v = late.at(elev).*b.value;
+      EXPECT_GE(v, b.low) << elev << " m, " << b.what;
+      EXPECT_LE(v, b.high) << elev << " m, " << b.what;
+    }
+  }
 }
 
 }  // namespace
