@@ -119,6 +119,15 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// `path` from the root: the file is replaced where it was opened, whatever the current
+// folder is by then.
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
 void SyncFolder(const std::string& path) {
   const std::string folder = FolderOf(path);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -143,10 +152,9 @@ void RemovePartialFiles() noexcept {
 
 void RemoveStalePartials(std::span<const std::string_view> programNames) {
   for (const std::string_view programName : programNames) {
-    const std::string name = DisplayName(programName);
-    const std::string folder = FolderOf(ResolvePath(name));
-    const std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    const std::string wanted = "." + base + ".partial";
+    const std::string folder = FolderOf(ResolvePath(programName));
+    const std::string partial = PartialPath(DisplayName(programName));
+    const std::string wanted = partial.substr(FolderOf(partial).size());
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr) continue;
     while (const dirent* e = ::readdir(d)) {
@@ -158,19 +166,6 @@ void RemoveStalePartials(std::span<const std::string_view> programNames) {
     ::closedir(d);
   }
 }
-
-namespace {
-
-// `path` from the root: the file is replaced where it was opened, whatever the current
-// folder is by then.
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
-}
-
-}  // namespace
 
 OutputFile::OutputFile(int unit, std::string_view programName)
     : unit_(unit),
