@@ -101,9 +101,7 @@ void ShowPage(platform::GraphicsWindow& gw, std::string_view text, std::string_v
 }  // namespace
 
 void ShowMessage(platform::GraphicsWindow& gw, std::string_view text, std::string_view prompt) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(stderr);
-  ShowPage(gw, text, {}, prompt);
+  ShowMessageWithReport(gw, text, {}, prompt);
 }
 
 void ShowMessageWithReport(platform::GraphicsWindow& gw, std::string_view text, std::string_view report,

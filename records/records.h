@@ -31,11 +31,9 @@ class RunError : public std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& report);
 
-// The five run-time reports; `name` is the file as the program spelled it, with '/'.
+// The run-time reports that name no line; `name` is the file as the program spelled it, with
+// '/'. The reports about input lines are InputErrors (below).
 [[noreturn]] void FailFileNotFound(int unit, std::string_view name);   // "file not found, unit %d, file %s"
-[[noreturn]] void FailEndOfFile(int unit, std::string_view name);      // "end-of-file during read, unit %d, file %s"
-[[noreturn]] void FailConversion(int unit, std::string_view name);     // "input conversion error, unit %d, file %s"
-[[noreturn]] void FailSyntax(int unit, std::string_view name);         // "list-directed I/O syntax error, unit %d, file %s"
 [[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
 
 // A report about an input line that says where: the report text of its cause with unit and

@@ -31,13 +31,6 @@ namespace {
 
 void FailFileNotFound(int unit, std::string_view name) { FailWith("file not found", unit, name); }
 void FailOverflow(int unit, std::string_view name) { FailWith("output statement overflows record", unit, name); }
-void FailEndOfFile(int unit, std::string_view name) {
-  throw InputError(InputError::Cause::EndOfFile, unit, name, -1, {}, -1);
-}
-void FailConversion(int unit, std::string_view name) {
-  throw InputError(InputError::Cause::Conversion, unit, name, -1, {}, -1);
-}
-void FailSyntax(int unit, std::string_view name) { throw InputError(InputError::Cause::Syntax, unit, name, -1, {}, -1); }
 
 void FailOpen(int unit, std::string_view name, int error) {
   Fail("cannot open unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
