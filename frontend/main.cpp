@@ -5,10 +5,13 @@
 
 #include "frontend/menu.h"
 #include "platform/graphics.h"
+#include "platform/signals.h"
 #include "platform/sdl_window.h"
 #include "records/records.h"
 
 int main() {
+  // The model's report is copied to standard error: one nobody reads any more loses it, nothing else.
+  platform::FailWritesInsteadOfDying();
   return platform::RunInWindow([](platform::Presenter& presenter) {
     try {
       platform::GraphicsWindow gw(presenter);

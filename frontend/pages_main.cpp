@@ -15,6 +15,7 @@
 
 #include "frontend/menu.h"
 #include "platform/graphics.h"
+#include "platform/signals.h"
 #include "platform/headless.h"
 #include "records/records.h"
 
@@ -54,6 +55,8 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The model's report is copied to standard error: one nobody reads any more loses it, nothing else.
+  platform::FailWritesInsteadOfDying();
   int width = 1024, height = 768;
   std::string out;
   for (int i = 1; i < argc; ++i) {

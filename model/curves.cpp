@@ -6,6 +6,7 @@
 
 #include "model/allometry.h"
 #include "model/steps.h"
+#include "platform/signals.h"
 
 namespace orvane {
 
@@ -76,11 +77,10 @@ void OUT2(Model& m) {
 }
 
 void FINISH(Model& m) {
-  ResultFiles& out = m.out;
-  records::OutputFile* const files[] = {out.PROCESS.get(), out.FEATURE.get(), out.STRUCT.get(), out.SOIL.get(),
-                                        out.GRADE.get()};
   // Replaced together, and only now: a run that ends before this leaves the previous results.
-  records::CloseTogether(files);
+  // A termination signal during the replacement ends the program after it.
+  const platform::TerminationHold hold;
+  records::ReplaceTogether(m.out.Units());
 }
 
 }  // namespace orvane

@@ -469,11 +469,8 @@ void INPSUB(Model& m) {
   if (m.S.INITFLAG > 0) ReadInitialStand(m);
   if (m.S.NELEV >= 0) CheckCorrectionTable();
 
-  ResultFiles& out = m.out;
-  std::unique_ptr<records::OutputFile>* const files[] = {&out.PROCESS, &out.FEATURE, &out.STRUCT, &out.SOIL,
-                                                         &out.GRADE};
-  for (size_t f = 0; f < std::size(files); ++f) {
-    *files[f] = std::make_unique<records::OutputFile>(kResultNames[f].unit, kResultNames[f].name);
+  for (const ResultFiles::Entry& f : ResultFiles::kAll) {
+    m.out.*f.file = std::make_unique<records::OutputFile>(f.unit, f.name);
   }
   WriteHeaders(m);
 }

@@ -14,10 +14,11 @@
 #include "records/records.h"
 
 int main() {
-  // A signal that ends the run removes the partial result files first.
+  // Before any thread starts: a signal that ends the run removes the partial result files
+  // first, and waits while the results are being replaced.
+  platform::FailWritesInsteadOfDying();
   platform::EndSignalsWith(records::RemovePartialFiles);
-  // The model state is large; it lives on the heap. Destroying it after a failure drops the
-  // partial result files.
+  // The model state is large; it lives on the heap.
   auto model = std::make_unique<orvane::Model>();
   try {
     std::unique_ptr<platform::Progress> progress = platform::OpenProgress();

@@ -120,11 +120,9 @@ void EndRun(Model& m) {
 }
 
 int64_t ReportAsterisks(const Model& m, std::ostream& out) {
-  const records::OutputFile* const files[] = {m.out.PROCESS.get(), m.out.FEATURE.get(), m.out.STRUCT.get(),
-                                              m.out.SOIL.get(), m.out.GRADE.get()};
   int64_t total = 0;
   std::string detail;
-  for (const records::OutputFile* f : files) {
+  for (const records::OutputFile* f : m.out.Units()) {
     if (f == nullptr || f->AsteriskFields() == 0) continue;
     total += f->AsteriskFields();
     if (!detail.empty()) detail += ", ";
@@ -139,20 +137,28 @@ int64_t ReportAsterisks(const Model& m, std::ostream& out) {
 }
 
 int RunOrvane(Model& m, const RunHooks& hooks) {
-  // One run at a time in the data folder; partial files of a run that was killed go first.
+  // One run at a time in the data folder. A replacement of results that an ended run left
+  // under way is finished (or undone) first, and its partial files go.
   const records::FolderLock lock(kDataFolder);
   if (lock.Busy()) {
     records::Fail("another run of Orvane is writing its results in folder " + std::string(kDataFolder) +
                   "; this run stops and leaves them to it");
   }
-  std::string_view names[std::size(kResultNames)];
-  for (size_t f = 0; f < std::size(kResultNames); ++f) names[f] = kResultNames[f].name;
-  records::RemoveStalePartials(names);
+  std::string_view names[ResultFiles::kCount];
+  for (size_t f = 0; f < ResultFiles::kCount; ++f) names[f] = ResultFiles::kAll[f].name;
+  records::RecoverReplacement(names);
 
-  StartRun(m, hooks.seed ? hooks.seed() : platform::ClockHundredths());
-  ShowProgress(hooks.progress, [&](platform::Progress& p) { p.SetRange(m.S.NYEARS); });
-  for (int64_t i = 0; i <= m.S.NELEV; ++i) RunElevation(m, static_cast<int32_t>(i), hooks.progress);
-  EndRun(m);
+  try {
+    StartRun(m, hooks.seed ? hooks.seed() : platform::ClockHundredths());
+    ShowProgress(hooks.progress, [&](platform::Progress& p) { p.SetRange(m.S.NYEARS); });
+    for (int64_t i = 0; i <= m.S.NELEV; ++i) RunElevation(m, static_cast<int32_t>(i), hooks.progress);
+    EndRun(m);
+  } catch (...) {
+    // The partial files go while the folder is still locked, so no run that starts after
+    // this one's failure can lose its own files of the same names.
+    m.out = ResultFiles{};
+    throw;
+  }
   ReportAsterisks(m, hooks.warnings != nullptr ? *hooks.warnings : std::cerr);
   return 0;
 }

@@ -19,8 +19,8 @@ struct RunHooks {
 };
 
 // A whole run on PlotSite/ of the current folder, which it locks for the run. Returns the exit
-// status 0; a failure is thrown as records::RunError, and destroying the model then leaves
-// the previous result files as they were.
+// status 0; a failure is thrown as records::RunError once the run's partial result files are
+// removed, with the previous result files as they were.
 int RunOrvane(Model& m, const RunHooks& hooks);
 
 // The pieces of the run, in the order RunOrvane calls them.

@@ -3,7 +3,9 @@
 // every index checked against its bounds. Integers are 32-bit, reals single precision.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -176,26 +178,35 @@ struct WeatherValues {
   float NPP = 0.0f;                               // net primary production [t/ha/yr]
 };
 
-// The data folder, and the five result files as the program names them with their units,
-// in the order INPSUB opens them.
+// The data folder, and the five result files, open from INPSUB to FINISH.
 inline constexpr std::string_view kDataFolder = "PlotSite";
-struct ResultName {
-  int unit;
-  std::string_view name;
-};
-inline constexpr ResultName kResultNames[] = {{4, "PlotSite\\PROCESS.dat"},
-                                              {5, "PlotSite\\FEATURE.dat"},
-                                              {6, "PlotSite\\STRUCT.dat"},
-                                              {7, "PlotSite\\SOIL.dat"},
-                                              {10, "PlotSite\\GradeSites.csv"}};
-
-// The five result files, open from INPSUB to FINISH.
 struct ResultFiles {
   std::unique_ptr<records::OutputFile> PROCESS;  // unit 4
   std::unique_ptr<records::OutputFile> FEATURE;  // unit 5
   std::unique_ptr<records::OutputFile> STRUCT;   // unit 6
   std::unique_ptr<records::OutputFile> SOIL;     // unit 7
   std::unique_ptr<records::OutputFile> GRADE;    // unit 10
+
+  // Each file with its unit and its name as the program spells it, in the order INPSUB
+  // opens them.
+  struct Entry {
+    std::unique_ptr<records::OutputFile> ResultFiles::*file;
+    int unit;
+    std::string_view name;
+  };
+  static constexpr Entry kAll[] = {{&ResultFiles::PROCESS, 4, "PlotSite\\PROCESS.dat"},
+                                   {&ResultFiles::FEATURE, 5, "PlotSite\\FEATURE.dat"},
+                                   {&ResultFiles::STRUCT, 6, "PlotSite\\STRUCT.dat"},
+                                   {&ResultFiles::SOIL, 7, "PlotSite\\SOIL.dat"},
+                                   {&ResultFiles::GRADE, 10, "PlotSite\\GradeSites.csv"}};
+  static constexpr size_t kCount = std::size(kAll);
+
+  // The open units in that order (null where one is not open).
+  std::array<records::OutputFile*, kCount> Units() const {
+    std::array<records::OutputFile*, kCount> units{};
+    for (size_t f = 0; f < kCount; ++f) units[f] = (this->*kAll[f].file).get();
+    return units;
+  }
 };
 
 // Everything the model knows during a run. About 1.5 MB: allocate it once, never on the stack.

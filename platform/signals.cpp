@@ -1,43 +1,67 @@
 #include "platform/signals.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 void (*gCleanup)() noexcept = nullptr;
+sigset_t gEnding;       // the termination signals the watcher takes
+std::mutex gHold;       // held by a TerminationHold; the watcher takes it and keeps it
 
-void OnTermination(int sig) {
+// Waits for a termination signal, lets a hold end, cleans up and ends the program by the
+// signal: at its default disposition and unblocked in this thread, it is delivered at once.
+void WatchTermination() {
+  int sig = 0;
+  while (::sigwait(&gEnding, &sig) != 0) {
+  }
+  gHold.lock();
   if (gCleanup != nullptr) gCleanup();
-  // The handler was reset to the default on entry and the signal is not blocked inside it:
-  // raising it again ends the program by it.
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigemptyset(&byDefault.sa_mask);
+  ::sigaction(sig, &byDefault, nullptr);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
+  ::_exit(128 + sig);  // not reached: the signal's default action ends the program
 }
 
 }  // namespace
 
-void EndSignalsWith(void (*cleanup)() noexcept) {
-  gCleanup = cleanup;
+void FailWritesInsteadOfDying() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   ::sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
-  struct sigaction end = {};
-  end.sa_handler = OnTermination;
-  end.sa_flags = SA_RESETHAND | SA_NODEFER;
-  ::sigemptyset(&end.sa_mask);
+void EndSignalsWith(void (*cleanup)() noexcept) {
+  gCleanup = cleanup;
+  ::sigemptyset(&gEnding);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction old = {};
     ::sigaction(sig, nullptr, &old);
-    // A signal ignored by whoever started the program (nohup) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
-    ::sigaction(sig, &end, nullptr);
+    if (old.sa_handler != SIG_IGN) ::sigaddset(&gEnding, sig);
   }
+  // Blocked here, before any other thread exists, they stay blocked in every thread started
+  // from now on, the watcher's included: only its sigwait takes them.
+  if (::sigisemptyset(&gEnding)) return;
+  ::pthread_sigmask(SIG_BLOCK, &gEnding, nullptr);
+  std::thread(WatchTermination).detach();
 }
+
+TerminationHold::TerminationHold() { gHold.lock(); }
+TerminationHold::~TerminationHold() { gHold.unlock(); }
 
 }  // namespace platform

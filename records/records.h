@@ -216,12 +216,7 @@ class OutputFile {
   void WriteFree(std::span<const OutValue> values);
   void WriteText(std::string_view text);  // whole-line text, trailing blanks included
   void WriteLine(std::string_view line);  // a line already formatted (CR LF is added)
-  void Close();                           // Seal, then Publish
-
-  // The two halves of Close, so that several files can be replaced together: Seal writes out
-  // and syncs the partial file; Publish renames it over the file.
-  void Seal();
-  void Publish();
+  void Close();                           // ReplaceTogether with this unit alone
 
   int Unit() const { return unit_; }
   std::string_view Name() const { return name_; }
@@ -229,23 +224,35 @@ class OutputFile {
   int64_t AsteriskFields() const { return asterisks_; }  // value fields written as asterisks
 
  private:
+  friend void ReplaceTogether(std::span<OutputFile* const> units);
+  void Seal();  // writes out, syncs and closes the partial file
   void Flush();
   void Discard() noexcept;
+  void Forget() noexcept;  // the partial file is no longer this unit's to remove
   int unit_;
   std::string name_;
   std::string path_;
   std::string partial_;
   int fd_ = -1;
   int slot_ = -1;  // entry in the list of partial files removed on a termination signal
-  bool sealed_ = false;
   bool wrote_ = false;
   std::string buffer_;
   int64_t asterisks_ = 0;
 };
 
-// Closes the files together: all are sealed first, and only when every one of them is on
-// disk are they renamed over their names, so a failure leaves all of them as they were.
-void CloseTogether(std::span<OutputFile* const> files);
+// Closes the units and replaces their files together, all or none: every partial file is
+// written out and synced first, then the files are renamed over their names under a journal
+// in their (one) folder, each previous file kept aside until all are in place. A failure at
+// any point leaves every previous file as it was, whichever file it met. A process that ends
+// during the renames leaves the journal for RecoverReplacement. Units already closed are
+// passed over.
+void ReplaceTogether(std::span<OutputFile* const> units);
+
+// What the next run does first, in the folder it has locked: finishes a replacement that an
+// ended process left under way, or undoes it where it cannot be finished, so the files are
+// either all new or all previous; then removes the partial files and backups left of
+// `programNames` (whatever the letter case of the name they belong to).
+void RecoverReplacement(std::span<const std::string_view> programNames);
 
 // The partial file that OutputFile writes for the file at `path`.
 std::string PartialPath(const std::string& path);
@@ -253,10 +260,6 @@ std::string PartialPath(const std::string& path);
 // Removes the partial files of the units still open. Safe in a signal handler: it only
 // unlinks paths recorded when the units were opened.
 void RemovePartialFiles() noexcept;
-
-// Removes partial files that an ended process left in the folder of `programNames` (one per
-// name, whatever the letter case of the name it belongs to).
-void RemoveStalePartials(std::span<const std::string_view> programNames);
 
 // An exclusive advisory lock on a folder, held while the object lives and released by the
 // kernel when the process ends in any way. Busy() tells that another process holds it; a

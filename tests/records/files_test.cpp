@@ -149,7 +149,7 @@ TEST_F(Files, FilesClosedTogetherAreReplacedOnlyWhenAllAreOnDisk) {
     a.WriteLine("new a");
     b.WriteLine("new b");
     OutputFile* const both[] = {&a, &b};
-    CloseTogether(both);
+    ReplaceTogether(both);
   }
   EXPECT_EQ(testutil::ReadFile("a.dat"), "new a\r\n");
   EXPECT_EQ(testutil::ReadFile("b.dat"), "new b\r\n");
@@ -170,7 +170,7 @@ TEST_F(Files, FilesClosedTogetherAreReplacedOnlyWhenAllAreOnDisk) {
       const struct rlimit small = {20000, old.rlim_max};
       ::setrlimit(RLIMIT_FSIZE, &small);
       OutputFile* const both[] = {&a, &b};
-      report = ReportOf([&] { CloseTogether(both); });
+      report = ReportOf([&] { ReplaceTogether(both); });
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::sigaction(SIGXFSZ, &previous, nullptr);
@@ -206,7 +206,7 @@ TEST_F(Files, PartialFilesGoOnASignalAndStaleOnesAtTheNextRun) {
   testutil::WriteFile("PlotSite/.other.dat.partial", "not ours");
   testutil::WriteFile("PlotSite/PROCESS.dat", "results");
   const std::string_view names[] = {"PlotSite\\PROCESS.dat", "PlotSite\\SOIL.dat"};
-  RemoveStalePartials(names);
+  RecoverReplacement(names);
   EXPECT_FALSE(fs::exists("PlotSite/.PROCESS.dat.partial"));
   EXPECT_FALSE(fs::exists("PlotSite/.soil.DAT.partial"));
   EXPECT_TRUE(fs::exists("PlotSite/.other.dat.partial"));
