@@ -1,11 +1,16 @@
 // Runs of the real Orvane program that do not end normally or meet a hostile folder: a
 // termination signal, a killed run, a second run beside a first, a result path that is a
 // folder, a file-size limit, values too wide for their fields, and standard error a closed
-// pipe. The results of a run replace the previous ones whole, or not at all.
+// pipe. The results of a run replace the previous ones whole, or not at all. Some runs are
+// traced, to stop them at a chosen system call (a rename of the results, the report's write).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,13 +92,36 @@ Para LongPara() {
   return para;
 }
 
+// Tracing reads the registers of this processor only.
+#if defined(__x86_64__)
+constexpr bool kCanTrace = true;
+#else
+constexpr bool kCanTrace = false;
+#endif
+
+// A system call of a traced child, at its entry or at its exit.
+struct Syscall {
+  long number = 0;
+  bool entry = true;
+  unsigned long long args[3] = {};  // the first three arguments
+  long long result = 0;             // at the exit
+};
+
+// How a child is started besides its descriptors.
+struct ChildOptions {
+  bool traced = false;          // stopped at system calls the test chooses (RunToSyscall)
+  long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; none when -1
+};
+
 // The program run as a child process whose id the test holds, to signal it. Standard input
 // is /dev/null; standard output and error go to the descriptors given. The environment is
 // the test's without a display; the termination signals are at their defaults (a test
 // started in the background may have them ignored) and no core file is written.
 class Child {
  public:
-  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd, int outFd, int errFd) {
+  Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd, int outFd, int errFd,
+        ChildOptions options = {})
+      : traced_(options.traced) {
     std::vector<std::string> argStore{program.string()};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -118,13 +146,24 @@ class Child {
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      if (options.fileSizeLimit >= 0) {
+        const rlimit size{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+      }
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(outFd >= 0 ? outFd : null, 1);
       ::dup2(errFd >= 0 ? errFd : null, 2);
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      if (options.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
+    }
+    if (traced_) {
+      // Stopped after the exec; only the program's first thread is traced.
+      int status = 0;
+      if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) throw std::runtime_error("no traced start");
+      ::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     }
   }
   ~Child() {
@@ -136,18 +175,17 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  void Send(int sig) const { ::kill(pid_, sig); }
+  void Send(int sig) const {
+    if (!ended_) ::kill(pid_, sig);
+  }
 
   // Whether the child still runs; an ended child is reaped here.
   bool Running() {
     if (ended_) return false;
+    if (traced_) Release();
     int status = 0;
     const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_ || (r < 0 && errno == ECHILD)) {
-      ended_ = true;
-      if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
-    }
+    if (r == pid_ || (r < 0 && errno == ECHILD)) Ended(status);
     return !ended_;
   }
 
@@ -161,10 +199,69 @@ class Child {
     return PollUntil([&] { return condition() || !Running(); }, limit) && condition();
   }
 
+  // Lets the traced child run to the next entry or exit of a system call that `stop` takes,
+  // and leaves it stopped there; false when it ended first.
+  template <class Stop>
+  bool RunToSyscall(Stop stop) {
+    while (traced_ && !ended_) {
+      ::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pending_)));
+      pending_ = 0;
+      int status = 0;
+      if (::waitpid(pid_, &status, 0) != pid_) return false;
+      if (WIFEXITED(status) || WIFSIGNALED(status)) {
+        Ended(status);
+        return false;
+      }
+      if (!WIFSTOPPED(status)) continue;
+      if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+        pending_ = WSTOPSIG(status);  // a signal for the program: delivered as it goes on
+        continue;
+      }
+      Syscall call;
+#if defined(__x86_64__)
+      user_regs_struct regs{};
+      ::ptrace(PTRACE_GETREGS, pid_, nullptr, &regs);
+      call.number = static_cast<long>(regs.orig_rax);
+      call.entry = static_cast<long long>(regs.rax) == -ENOSYS;
+      call.args[0] = regs.rdi;
+      call.args[1] = regs.rsi;
+      call.args[2] = regs.rdx;
+      call.result = static_cast<long long>(regs.rax);
+#endif
+      if (stop(call)) return true;
+    }
+    return false;
+  }
+
+  // `size` bytes of the stopped child's memory at `address`, or up to a NUL when `text`.
+  std::string Memory(unsigned long long address, size_t size, bool text = false) const {
+    std::string bytes(size, '\0');
+    iovec local{bytes.data(), size};
+    iovec remote{reinterpret_cast<void*>(address), size};
+    const ssize_t n = ::process_vm_readv(pid_, &local, 1, &remote, 1, 0);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (text) bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    return bytes;
+  }
+
+  // Ends the tracing: the child runs on by itself.
+  void Release() {
+    if (!traced_) return;
+    traced_ = false;
+    ::ptrace(PTRACE_DETACH, pid_, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pending_)));
+  }
+
   int ExitCode() const { return exitCode_; }  // -1 when ended by a signal
   int Signal() const { return signal_; }
 
  private:
+  void Ended(int status) {
+    ended_ = true;
+    traced_ = false;
+    if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
+  }
+
   template <class Condition>
   static bool PollUntil(Condition condition, std::chrono::seconds limit) {
     const Clock::time_point end = Clock::now() + limit;
@@ -176,10 +273,23 @@ class Child {
   }
 
   pid_t pid_ = -1;
+  bool traced_ = false;
+  int pending_ = 0;  // a signal that stopped the traced child, to pass on
   bool ended_ = false;
   int exitCode_ = -1;
   int signal_ = 0;
 };
+
+// The rename of a partial result file over its result (the old name is the first argument
+// of rename, the second of renameat and renameat2).
+bool IsResultRename(const Child& child, const Syscall& call) {
+  unsigned long long from = 0;
+  if (call.number == SYS_rename) from = call.args[0];
+  if (call.number == SYS_renameat || call.number == SYS_renameat2) from = call.args[1];
+  if (from == 0) return false;
+  const std::string name = child.Memory(from, PATH_MAX, true);
+  return name.size() > 8 && name.compare(name.size() - 8, 8, ".partial") == 0;
+}
 
 // A file outside PlotSite that takes a child's standard error.
 class ErrFile {
@@ -418,6 +528,168 @@ TEST(OrvaneProgress, RunEndsNormallyWhenStandardErrorIsAClosedPipe) {
     // Complete results: FEATURE.dat ends with both species' curves, one gradient row per elevation.
     EXPECT_EQ(testutil::SplitCrLf(folder.Result("FEATURE.dat")).size(), 4u + 2u * 52u);
     EXPECT_EQ(testutil::SplitCrLf(folder.Result("GradeSites.csv")).size(), 2u + 3u);
+  }
+}
+
+// The five partial result files of a run stopped before its first rename, by result name.
+std::vector<std::pair<std::string, std::string>> PartialContents(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : fixture::kResultFiles) {
+    files.emplace_back(name, testutil::ReadFile(dir / "PlotSite" / PartialName(name)));
+  }
+  return files;
+}
+
+// Runs the traced child to the entry of its next rename of a partial result file.
+bool RunToResultRename(Child& run) {
+  return run.RunToSyscall([&](const Syscall& call) { return call.entry && IsResultRename(run, call); });
+}
+
+// A kill at any point of the replacement (after the journal is written and k of the five
+// renames are done) leaves it to the next run, which finishes it before anything else, even
+// when it then refuses its own input: the folder holds the killed run's five results.
+TEST(OrvaneReplacement, ReplacementCutByAKillIsFinishedByTheNextRun) {
+  if (!kCanTrace) GTEST_SKIP() << "tracing reads x86-64 registers";
+  struct Next {
+    const char* name;
+    const char* nplot;  // PARA.DAT line 6 of the next run
+    int exitCode;
+  };
+  const Next nexts[] = {{"next run refuses its input", "  99", 1}, {"next run ends normally", "   2", 0}};
+  for (int renamed = 0; renamed <= 4; ++renamed) {
+    for (const Next& next : nexts) {
+      SCOPED_TRACE("killed after " + std::to_string(renamed) + " renames, " + next.name);
+      Folder folder{Para()};
+      std::vector<std::pair<std::string, std::string>> killed;
+      {
+        Child run(testutil::BinPath("Orvane"), {}, folder.Path(), -1, -1, {.traced = true});
+        ASSERT_TRUE(RunToResultRename(run)) << "the run ended before replacing its results";
+        killed = PartialContents(folder.Path());
+        for (int k = 0; k < renamed; ++k) {
+          ASSERT_TRUE(run.RunToSyscall([](const Syscall& call) { return !call.entry; }));  // this rename's exit
+          if (k + 1 < renamed) {
+            ASSERT_TRUE(RunToResultRename(run));
+          }
+        }
+        run.Send(SIGKILL);
+        ASSERT_TRUE(run.WaitUntilEnded(kSignalLimit));
+        EXPECT_EQ(run.Signal(), SIGKILL);
+      }
+      Para para;
+      para.Line(6) = next.nplot;
+      para.Line(8) = "  30";  // NYEARS: the next run's own results show it
+      testutil::WriteFile(folder.dir / "PlotSite" / "PARA.DAT", para.Text());
+      const testutil::RunResult result = folder.Run();
+      EXPECT_EQ(result.exitCode, next.exitCode) << result.err;
+      EXPECT_EQ(Listing(folder.Path()), folder.before);
+      if (next.exitCode != 0) {
+        for (const auto& [name, content] : killed) EXPECT_EQ(folder.Result(name), content) << name;
+      } else {
+        const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
+        ASSERT_GT(feature.size(), 3u);
+        EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(30, 12));
+        for (const auto& [name, content] : killed) EXPECT_NE(folder.Result(name), content) << name;
+      }
+    }
+  }
+}
+
+// A result that cannot be replaced, whichever of the five it is, keeps every previous result.
+TEST(OrvaneReplacement, ResultThatCannotBeReplacedLeavesAllPreviousResults) {
+  if (!kCanTrace) GTEST_SKIP() << "tracing reads x86-64 registers";
+  struct Case {
+    const char* name;
+    int unit;
+  };
+  const Case cases[] = {{"PROCESS.dat", 4}, {"FEATURE.dat", 5}, {"STRUCT.dat", 6}, {"SOIL.dat", 7}, {"GradeSites.csv", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder{Para()};
+    ErrFile err(folder.dir / "err.txt");
+    Child run(testutil::BinPath("Orvane"), {}, folder.Path(), -1, err.Fd(), {.traced = true});
+    ASSERT_TRUE(RunToResultRename(run)) << err.Text();
+    // Once the run is replacing its results, the result turns into a folder with a file in it.
+    const fs::path blocked = folder.dir / "PlotSite" / c.name;
+    fs::remove(blocked);
+    fs::create_directory(blocked);
+    testutil::WriteFile(blocked / "inside", "x");
+    run.Release();
+    ASSERT_TRUE(run.WaitUntilEnded(kRunLimit));
+    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_NE(err.Text().find("cannot write unit " + std::to_string(c.unit) + ", file PlotSite/" + c.name +
+                              ": Is a directory"),
+              std::string::npos)
+        << err.Text();
+    ExpectPrevious(folder.Path(), c.name);
+    EXPECT_EQ(testutil::ReadFile(blocked / "inside"), "x");
+    EXPECT_EQ(Listing(folder.Path()), folder.before);
+  }
+}
+
+// A termination signal while the results are being replaced ends the run after the last
+// rename, with all five new.
+TEST(OrvaneReplacement, TerminationSignalDuringTheReplacementWaitsForItsEnd) {
+  if (!kCanTrace) GTEST_SKIP() << "tracing reads x86-64 registers";
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(std::string("SIG") + ::sigabbrev_np(sig));
+    Folder folder{Para()};
+    Child run(testutil::BinPath("Orvane"), {}, folder.Path(), -1, -1, {.traced = true});
+    ASSERT_TRUE(RunToResultRename(run));
+    const auto fresh = PartialContents(folder.Path());
+    ASSERT_TRUE(run.RunToSyscall([](const Syscall& call) { return !call.entry; }));
+    ASSERT_TRUE(RunToResultRename(run));  // one result replaced, four to go
+    run.Send(sig);
+    run.Release();
+    ASSERT_TRUE(run.WaitUntilEnded(kSignalLimit));
+    EXPECT_EQ(run.Signal(), sig);
+    for (const auto& [name, content] : fresh) EXPECT_EQ(folder.Result(name), content) << name;
+    EXPECT_EQ(Listing(folder.Path()), folder.before);
+  }
+}
+
+// A run that fails keeps the folder locked until its partial files are gone: a second run
+// started after the failure, while the first has yet to print its report, is not robbed of
+// its own partial files of the same names.
+TEST(OrvaneFolderLock, RunStartedAfterAFailureKeepsItsOwnPartialFiles) {
+  if (!kCanTrace) GTEST_SKIP() << "tracing reads x86-64 registers";
+  Folder folder(LongPara());
+  ErrFile firstErr(folder.dir / "first.txt");
+  Child first(testutil::BinPath("Orvane"), {}, folder.Path(), -1, firstErr.Fd(),
+              {.traced = true, .fileSizeLimit = 16 * 1024});
+  // Stopped as it begins to write its report: the failure is behind it.
+  ASSERT_TRUE(first.RunToSyscall([&](const Syscall& call) {
+    return call.entry && call.number == SYS_write && call.args[0] == 2 &&
+           first.Memory(call.args[1], 8) == "Orvane: ";
+  })) << firstErr.Text();
+
+  // Two elevations of 9999 years: long enough to be stopped while its partial files are open.
+  Para para;
+  para.Line(8) = "9999";
+  para.Line(14) = "1000. 1100. 100.";
+  testutil::WriteFile(folder.dir / "PlotSite" / "PARA.DAT", para.Text());
+  ErrFile secondErr(folder.dir / "second.txt");
+  Child second(testutil::BinPath("Orvane"), {}, folder.Path(), -1, secondErr.Fd());
+  // The second run holds its partial files when the first goes on (unless it was refused):
+  // it shows its first elevation only once it has opened them.
+  second.WhileRunningUntil([&] { return secondErr.Text().find("elevation") != std::string::npos; }, kStartLimit);
+  second.Send(SIGSTOP);
+  first.Release();
+  ASSERT_TRUE(first.WaitUntilEnded(kRunLimit));
+  EXPECT_EQ(first.ExitCode(), 1);
+  EXPECT_NE(firstErr.Text().find(": File too large"), std::string::npos) << firstErr.Text();
+  second.Send(SIGCONT);
+  ASSERT_TRUE(second.WaitUntilEnded(kRunLimit));
+  EXPECT_EQ(Listing(folder.Path()), folder.before);
+  if (second.ExitCode() == 0) {
+    const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
+    ASSERT_GT(feature.size(), 3u);
+    EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(9999, 12));
+    EXPECT_EQ(testutil::SplitCrLf(folder.Result("GradeSites.csv")).size(), 2u + 2u);
+    for (const char* name : fixture::kResultFiles) EXPECT_NE(folder.Result(name), Previous(name)) << name;
+  } else {
+    EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_NE(secondErr.Text().find("another run of Orvane"), std::string::npos) << secondErr.Text();
+    ExpectPrevious(folder.Path());
   }
 }
 
