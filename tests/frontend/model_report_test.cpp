@@ -1,5 +1,10 @@
 // The model program's own report on the message screen: the real page driver runs the real
 // Orvane on small copies of the sample data that the model refuses or warns about.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +62,37 @@ TEST_F(ModelReportTest, RefusedParameterFileShowsTheModelsReasonUnderItsStatus) 
   EXPECT_NE(report.find("NSPEC = 60 is outside 1 to 49"), std::string::npos) << report;
   // The terminal has the model's words as the model wrote them.
   EXPECT_NE(run.err.find("NSPEC = 60 is outside 1 to 49\n"), std::string::npos) << run.err;
+}
+
+// The model's report is copied to the front end's standard error; when nobody reads that any
+// more, the copy is lost and the session goes on.
+TEST_F(ModelReportTest, SessionGoesOnWhenStandardErrorIsAClosedPipe) {
+  WriteSampleWith(dir_.Path(), {{7, "  60     NSPEC"}});
+  testutil::WriteFile(dir_ / "typed.txt", "1\n\n0\n");
+  const std::string program = testutil::BinPath("tarnell-pages").string(), out = pages_.string();
+  const std::string folder = dir_.Path().string(), typed = (dir_ / "typed.txt").string();
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    const int in = ::open(typed.c_str(), O_RDONLY), null = ::open("/dev/null", O_WRONLY);
+    ::dup2(in, 0);
+    ::dup2(null, 1);
+    ::dup2(ends[1], 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "--out", out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Shown(pages_, 2, 12), "Orvane ended with status 1.");
+  EXPECT_NE(Shown(pages_, 3, 9).find("------  Select the item (0-7)  ------"), std::string::npos);
 }
 
 TEST_F(ModelReportTest, ValuesWrittenAsAsterisksAreShownAfterASuccessfulRun) {

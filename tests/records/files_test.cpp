@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -181,6 +182,89 @@ TEST_F(Files, FilesClosedTogetherAreReplacedOnlyWhenAllAreOnDisk) {
   EXPECT_FALSE(fs::exists(".a.dat.partial"));
 }
 
+// The names in the current folder, sorted.
+std::vector<std::string> Here() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Files, RenameThatFailsPartWayLeavesEveryPreviousFile) {
+  // c.dat is new: it must not be left behind either.
+  for (const char* blocked : {"a.dat", "b.dat", "c.dat"}) {
+    SCOPED_TRACE(blocked);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    testutil::WriteFile("a.dat", "old a\r\n");
+    testutil::WriteFile("b.dat", "old b\r\n");
+    std::string report;
+    {
+      OutputFile a(4, "a.dat"), b(5, "b.dat"), c(6, "c.dat");
+      for (OutputFile* f : {&a, &b, &c}) f->WriteLine("new");
+      // Once the units are open, a folder with a file in it takes the name.
+      fs::remove(blocked);
+      fs::create_directory(blocked);
+      testutil::WriteFile(fs::path(blocked) / "inside", "x");
+      OutputFile* const all[] = {&a, &b, &c};
+      report = ReportOf([&] { ReplaceTogether(all); });
+    }
+    EXPECT_EQ(report, "cannot write unit " + std::to_string(4 + (blocked[0] - 'a')) + ", file " + blocked +
+                          ": Is a directory");
+    for (const std::string name : {"a.dat", "b.dat"}) {
+      if (name != blocked) {
+        EXPECT_EQ(testutil::ReadFile(name), "old " + name.substr(0, 1) + "\r\n");
+      }
+    }
+    std::vector<std::string> left = {"a.dat", "b.dat"};
+    if (std::string(blocked) == "c.dat") left.push_back("c.dat");  // the folder in its way
+    EXPECT_EQ(Here(), left);
+  }
+}
+
+// What a process killed during a replacement leaves: the journal, the files renamed so far
+// with their previous content under the backup name, and the partial files still to go.
+TEST_F(Files, NextRunFinishesAReplacementLeftUnderWayOrUndoesIt) {
+  struct Case {
+    const char* name;
+    const char* journal;
+    bool blockB;        // b.dat turned into a folder with a file in it: it cannot be finished
+    const char* a;      // a.dat afterwards
+    const char* b;      // b.dat afterwards (none when blocked)
+    bool c;             // whether c.dat, new in the replacement, is there afterwards
+  };
+  const Case cases[] = {
+      {"finished", "replace\n1 a.dat\n1 b.dat\n0 c.dat\n", false, "new a", "new b", true},
+      {"undone where it cannot be finished", "replace\n1 a.dat\n1 b.dat\n0 c.dat\n", true, "old a", nullptr, false},
+      {"undone as the journal says", "undo\n1 a.dat\n1 b.dat\n0 c.dat\n", false, "old a", "old b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    testutil::WriteFile("a.dat", "new a");  // renamed in
+    testutil::WriteFile(".a.dat.previous", "old a");
+    testutil::WriteFile("c.dat", "new c");  // renamed in, with no previous file
+    testutil::WriteFile("b.dat", "old b");  // still to be renamed
+    fs::create_hard_link("b.dat", ".b.dat.previous");
+    testutil::WriteFile(".b.dat.partial", "new b");
+    testutil::WriteFile(".replace.journal", c.journal);
+    if (c.blockB) {
+      fs::remove("b.dat");
+      fs::create_directory("b.dat");
+      testutil::WriteFile("b.dat/inside", "x");
+    }
+    const std::string_view names[] = {"a.dat", "b.dat", "c.dat"};
+    EXPECT_EQ(ReportOf([&] { RecoverReplacement(names); }), "(no report)");
+    EXPECT_EQ(testutil::ReadFile("a.dat"), c.a);
+    if (c.b != nullptr) {
+      EXPECT_EQ(testutil::ReadFile("b.dat"), c.b);
+    }
+    EXPECT_EQ(fs::exists("c.dat"), c.c);
+    std::vector<std::string> left = {"a.dat", "b.dat"};
+    if (c.c) left.push_back("c.dat");
+    EXPECT_EQ(Here(), left);
+  }
+}
+
 TEST_F(Files, ReplacementKeepsThePermissionsOfTheFile) {
   testutil::WriteFile("p.dat", "old\r\n");
   fs::permissions("p.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -204,11 +288,13 @@ TEST_F(Files, PartialFilesGoOnASignalAndStaleOnesAtTheNextRun) {
   testutil::WriteFile("PlotSite/.PROCESS.dat.partial", "stale");
   testutil::WriteFile("PlotSite/.soil.DAT.partial", "stale");
   testutil::WriteFile("PlotSite/.other.dat.partial", "not ours");
+  testutil::WriteFile("PlotSite/.SOIL.dat.previous", "stale");
   testutil::WriteFile("PlotSite/PROCESS.dat", "results");
   const std::string_view names[] = {"PlotSite\\PROCESS.dat", "PlotSite\\SOIL.dat"};
   RecoverReplacement(names);
   EXPECT_FALSE(fs::exists("PlotSite/.PROCESS.dat.partial"));
   EXPECT_FALSE(fs::exists("PlotSite/.soil.DAT.partial"));
+  EXPECT_FALSE(fs::exists("PlotSite/.SOIL.dat.previous"));
   EXPECT_TRUE(fs::exists("PlotSite/.other.dat.partial"));
   EXPECT_EQ(testutil::ReadFile("PlotSite/PROCESS.dat"), "results");
   EXPECT_EQ(PartialPath("PlotSite/Process.dat"), "PlotSite/.Process.dat.partial");
