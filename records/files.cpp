@@ -92,7 +92,7 @@ namespace {
 
 // The partial files of the open output units, for removal when a signal ends the program.
 // A slot's path is written before its flag is set, and the flag is cleared before the path
-// is reused, so a signal handler reading the flags never sees a half-written path.
+// is reused, so a signal handler or another thread reading the flags sees whole paths.
 constexpr int kPartialSlots = 16;
 char gPartialPaths[kPartialSlots][PATH_MAX];
 std::atomic<bool> gPartialUsed[kPartialSlots];

@@ -257,8 +257,8 @@ void RecoverReplacement(std::span<const std::string_view> programNames);
 // The partial file that OutputFile writes for the file at `path`.
 std::string PartialPath(const std::string& path);
 
-// Removes the partial files of the units still open. Safe in a signal handler: it only
-// unlinks paths recorded when the units were opened.
+// Removes the partial files of the units still open. Safe in a signal handler and on another
+// thread: it only unlinks paths recorded when the units were opened.
 void RemovePartialFiles() noexcept;
 
 // An exclusive advisory lock on a folder, held while the object lives and released by the
