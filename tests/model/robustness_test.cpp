@@ -327,6 +327,23 @@ struct Folder {
   testutil::RunResult Run() const { return testutil::Run(testutil::BinPath("Orvane"), {}, dir.Path()); }
 };
 
+// The result files with the units they are written on.
+struct ResultUnit {
+  const char* name;
+  int unit;
+};
+constexpr ResultUnit kResultUnits[] = {
+    {"PROCESS.dat", 4}, {"FEATURE.dat", 5}, {"STRUCT.dat", 6}, {"SOIL.dat", 7}, {"GradeSites.csv", 10}};
+
+// The folder holds the results of a run of two species on two plots, `years` years at
+// `elevations` elevations: FEATURE.dat's counts and one gradient row per elevation.
+void ExpectResultsOf(const Folder& folder, int years, size_t elevations) {
+  const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
+  ASSERT_GT(feature.size(), 3u);
+  EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(years, 12));
+  EXPECT_EQ(testutil::SplitCrLf(folder.Result("GradeSites.csv")).size(), 2u + elevations);
+}
+
 TEST(OrvaneEnding, TerminationSignalLeavesPreviousResultsAndEndsTheRunByIt) {
   struct Moment {
     const char* name;
@@ -423,20 +440,11 @@ TEST(OrvaneFolderLock, SecondRunBesideAFirstIsRefusedAndTheFirstCompletes) {
   ASSERT_TRUE(run.WaitUntilEnded(kRunLimit));
   EXPECT_EQ(run.ExitCode(), 0) << firstErr.Text();
   EXPECT_EQ(Listing(folder.Path()), folder.before);
-  // The first run's settings: NYEARS 9999 in FEATURE.dat's counts, two gradient rows.
-  const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
-  ASSERT_GT(feature.size(), 3u);
-  EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(9999, 12));
-  EXPECT_EQ(testutil::SplitCrLf(folder.Result("GradeSites.csv")).size(), 2u + 2u);
+  ExpectResultsOf(folder, 9999, 2);  // the first run's settings
 }
 
 TEST(OrvaneResults, ResultPathThatIsAFolderIsReportedAndTheOtherResultsStay) {
-  struct Case {
-    const char* name;
-    int unit;
-  };
-  const Case cases[] = {{"PROCESS.dat", 4}, {"FEATURE.dat", 5}, {"STRUCT.dat", 6}, {"SOIL.dat", 7}, {"GradeSites.csv", 10}};
-  for (const Case& c : cases) {
+  for (const ResultUnit& c : kResultUnits) {
     SCOPED_TRACE(c.name);
     Folder folder{Para()};
     const fs::path blocked = folder.dir / "PlotSite" / c.name;
@@ -585,9 +593,7 @@ TEST(OrvaneReplacement, ReplacementCutByAKillIsFinishedByTheNextRun) {
       if (next.exitCode != 0) {
         for (const auto& [name, content] : killed) EXPECT_EQ(folder.Result(name), content) << name;
       } else {
-        const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
-        ASSERT_GT(feature.size(), 3u);
-        EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(30, 12));
+        ExpectResultsOf(folder, 30, 3);
         for (const auto& [name, content] : killed) EXPECT_NE(folder.Result(name), content) << name;
       }
     }
@@ -597,12 +603,7 @@ TEST(OrvaneReplacement, ReplacementCutByAKillIsFinishedByTheNextRun) {
 // A result that cannot be replaced, whichever of the five it is, keeps every previous result.
 TEST(OrvaneReplacement, ResultThatCannotBeReplacedLeavesAllPreviousResults) {
   if (!kCanTrace) GTEST_SKIP() << "tracing reads x86-64 registers";
-  struct Case {
-    const char* name;
-    int unit;
-  };
-  const Case cases[] = {{"PROCESS.dat", 4}, {"FEATURE.dat", 5}, {"STRUCT.dat", 6}, {"SOIL.dat", 7}, {"GradeSites.csv", 10}};
-  for (const Case& c : cases) {
+  for (const ResultUnit& c : kResultUnits) {
     SCOPED_TRACE(c.name);
     Folder folder{Para()};
     ErrFile err(folder.dir / "err.txt");
@@ -681,10 +682,7 @@ TEST(OrvaneFolderLock, RunStartedAfterAFailureKeepsItsOwnPartialFiles) {
   ASSERT_TRUE(second.WaitUntilEnded(kRunLimit));
   EXPECT_EQ(Listing(folder.Path()), folder.before);
   if (second.ExitCode() == 0) {
-    const auto feature = testutil::SplitCrLf(folder.Result("FEATURE.dat"));
-    ASSERT_GT(feature.size(), 3u);
-    EXPECT_EQ(feature[3], records::FormatInteger(2, 12) + records::FormatInteger(2, 12) + records::FormatInteger(9999, 12));
-    EXPECT_EQ(testutil::SplitCrLf(folder.Result("GradeSites.csv")).size(), 2u + 2u);
+    ExpectResultsOf(folder, 9999, 2);
     for (const char* name : fixture::kResultFiles) EXPECT_NE(folder.Result(name), Previous(name)) << name;
   } else {
     EXPECT_EQ(second.ExitCode(), 1);
