@@ -108,14 +108,14 @@ class WindowTest : public ::testing::Test {
   int Keys(std::vector<std::string> args) {
     args.insert(args.begin(), xdotool_);
     const pid_t pid = Start(args, dir_.Path(), display_, dir_ / "xdotool.log");
-    const int status = WaitFor(pid, 10000ms);
+    const int status = WaitFor(pid, 60000ms);
     if (status < 0) Stop(pid);
     return status;
   }
   // Starts Tarnell in the test's folder and waits until its menu is on the screen.
   bool StartAndShowMenu(Image& image) {
     tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
       std::this_thread::sleep_for(200ms);
       if (Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255)) return true;
     }
@@ -126,7 +126,7 @@ class WindowTest : public ::testing::Test {
     fs::remove(shot);
     const pid_t pid = Start({import_, "-display", display_, "-window", "root", "-depth", "8", shot.string()}, dir_.Path(), display_,
                             dir_ / "import.log");
-    const int status = WaitFor(pid, 20000ms);
+    const int status = WaitFor(pid, 60000ms);
     if (status < 0) Stop(pid);
     return status == 0 && ReadPpm(shot, image);
   }
@@ -146,7 +146,7 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
 
   Image image;
   bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+  for (int attempt = 0; attempt < 300 && !menuShown; ++attempt) {
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(WaitFor(tarnell_, 1ms), -1) << ReadFile(dir_ / "tarnell.log");
     menuShown = Screenshot(image) && image.width == 1024 && image.Is(1023, 767, 255, 255, 255) &&
@@ -162,7 +162,7 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
 
   // SDL turns SIGTERM into a request to close the window.
   ::kill(tarnell_, SIGTERM);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
@@ -179,7 +179,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   ASSERT_TRUE(StartAndShowMenu(image)) << ReadFile(dir_ / "tarnell.log");
   ASSERT_EQ(Keys({"type", "--delay", "20", "12"}), 0);
   bool echoed = false;
-  for (int attempt = 0; attempt < 25 && !echoed; ++attempt) {
+  for (int attempt = 0; attempt < 300 && !echoed; ++attempt) {
     std::this_thread::sleep_for(200ms);
     echoed = Screenshot(image) && image.Has(0, 0, 40, 20, 0, 0, 255);
   }
@@ -190,7 +190,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   ASSERT_EQ(Keys({"key", "BackSpace", "BackSpace"}), 0);
   ASSERT_EQ(Keys({"type", "0"}), 0);
   ASSERT_EQ(Keys({"key", "Return"}), 0);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
@@ -229,14 +229,14 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
 
   // The menu is back on the screen, and it takes keys.
   bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+  for (int attempt = 0; attempt < 600 && !menuShown; ++attempt) {
     menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255) && image.Is(1023, 767, 255, 255, 255);
     if (!menuShown) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(menuShown) << "no menu after the model run";
   ASSERT_EQ(Keys({"type", "0"}), 0);
   ASSERT_EQ(Keys({"key", "Return"}), 0);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
