@@ -175,21 +175,20 @@ TEST_F(RendererTest, MeasureMatchesTheDrawnAdvance) {
 // that fontconfig reads the empty configuration).
 TEST(RendererWithoutFontsTest, NoFontMeansNothingDrawn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        testutil::TempDir dir;
-        testutil::WriteFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
-        setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
-        setenv("XDG_CACHE_HOME", dir.Path().c_str(), 1);
-        TextRenderer fonts;
-        FontOptions o;
-        ParseFontOptions("t'Tms Rmn'h12w6b", o);
-        Canvas canvas(50, 50);
-        const bool ok = !fonts.Available() && !fonts.Select(o) &&
-                        fonts.Draw(canvas, PixelRect{0, 0, 49, 49}, 0, 0, 1, "abc") == 0 && fonts.Measure("abc") == 0;
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // The folder goes before the process ends: exit runs no destructor of a local object.
+  auto drawsNothing = [] {
+    testutil::TempDir dir;
+    testutil::WriteFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.Path().c_str(), 1);
+    TextRenderer fonts;
+    FontOptions o;
+    ParseFontOptions("t'Tms Rmn'h12w6b", o);
+    Canvas canvas(50, 50);
+    return !fonts.Available() && !fonts.Select(o) &&
+           fonts.Draw(canvas, PixelRect{0, 0, 49, 49}, 0, 0, 1, "abc") == 0 && fonts.Measure("abc") == 0;
+  };
+  EXPECT_EXIT(std::exit(drawsNothing() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

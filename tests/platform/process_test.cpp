@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -199,12 +202,13 @@ class CopiedRun {
 };
 
 TEST_F(RunAndWaitForTest, StandardErrorIsCopiedOnAsItArrivesAndItsEndIsKept) {
-  // The program waits for a sign that can only come after its first line has been copied on.
+  // The program waits (for at most a minute) for a sign that can only come after its first
+  // line has been copied on.
   const fs::path go = dir_ / "go";
   WriteStandIn(bin_ / kStandIn, R"SH(#!/bin/sh
 echo "first line" >&2
 i=0
-while [ ! -e "$STANDIN_GO" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+while [ ! -e "$STANDIN_GO" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done
 [ -e "$STANDIN_GO" ] || echo "never copied on" >&2
 echo "last line" >&2
 exit 4
@@ -239,19 +243,48 @@ TEST_F(RunAndWaitForTest, OnlyABoundedEndOfALongReportIsKeptButAllOfItIsCopiedOn
   EXPECT_EQ(result.report.rfind("progress line ", 0), 0u) << "the kept end starts at a whole line";
 }
 
+// Makes this process the one that adopts the orphans of the processes it starts, while the
+// object lives, so that a test can end and wait for what a program left running.
+class AdoptingOrphans {
+ public:
+  AdoptingOrphans() : adopting_(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0) {}
+  ~AdoptingOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  AdoptingOrphans(const AdoptingOrphans&) = delete;
+  AdoptingOrphans& operator=(const AdoptingOrphans&) = delete;
+  bool Adopting() const { return adopting_; }
+
+ private:
+  bool adopting_;
+};
+
 TEST_F(RunAndWaitForTest, ProgramThatLeavesItsStandardErrorWithAnotherProcessIsNotWaitedPast) {
-  WriteStandIn(bin_ / kStandIn, "#!/bin/sh\necho 'leaving' >&2\nsleep 5 &\nexit 0\n");
+  // The program ends at once, leaving behind a process that holds its standard error open
+  // and blocks until the test ends it (or for two minutes, were the launch to wait for it).
+  WriteStandIn(bin_ / kStandIn,
+               "#!/bin/sh\necho 'leaving' >&2\nsleep 120 >/dev/null &\necho $! > \"$STANDIN_LOG\"\nexit 0\n");
   ScopedEnv path("PATH", bin_.string() + ":/usr/bin:/bin");
+  ScopedEnv log("STANDIN_LOG", log_.string());
+  AdoptingOrphans adopting;
+  ASSERT_TRUE(adopting.Adopting()) << std::strerror(errno);
   int copy[2];
   ASSERT_EQ(::pipe(copy), 0);
-  const auto start = std::chrono::steady_clock::now();
   const platform::LaunchResult result = platform::RunAndWaitFor(kStandIn, copy[1]);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ::close(copy[1]);
   ::close(copy[0]);
+  ASSERT_TRUE(result.started) << result.error;
+
+  // The process left behind is this one's now; it must still be running, and it is ended
+  // and waited for here, so nothing outlives the test.
+  const pid_t holder = static_cast<pid_t>(std::stol(ReadFile(log_)));
+  ASSERT_GT(holder, 0);
+  int status = 0;
+  const pid_t endedBefore = ::waitpid(holder, &status, WNOHANG);
+  ::kill(holder, SIGKILL);
+  if (endedBefore == 0) ::waitpid(holder, &status, 0);
+  EXPECT_EQ(endedBefore, 0) << "the launch returned only once the process holding the pipe had ended";
   EXPECT_TRUE(result.exited) << result.error;
+  EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.report, "leaving\n");
-  EXPECT_LT(seconds, 4.0);
 }
 
 TEST(ReportTailTest, KeepsTheEndFromAWholeLine) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,17 +71,40 @@ TEST(ProgressTest, OnATerminalTheLineIsRedrawnInPlaceAndEndedAtTheEnd) {
   EXPECT_EQ(last, "\relevation       1600  year     100000  [" + std::string(30, '#') + "]\n");
 }
 
-TEST(ProgressTest, UpdatesCostNextToNothing) {
-  std::FILE* out = std::tmpfile();
+// Counts the writes that reach a stream made by fopencookie, and keeps nothing.
+ssize_t CountWrite(void* writes, const char*, size_t size) {
+  ++*static_cast<int*>(writes);
+  return static_cast<ssize_t>(size);
+}
+
+TEST(ProgressTest, AMillionUpdatesReachTheTerminalInAFewWrites) {
+  constexpr int kElevations = 10, kYears = 100000;
+  constexpr int kMostWrites = kElevations * kYears / 100;  // at most one in a hundred years
+  int writes = 0;
+  cookie_io_functions_t counting{};
+  counting.write = CountWrite;
+  std::FILE* out = fopencookie(&writes, "w", counting);
   ASSERT_NE(out, nullptr);
-  const auto start = std::chrono::steady_clock::now();
   {
     auto p = platform::TerminalProgress(out, true);
-    SimulateRun(*p, 10, 100000);  // a million years
+    p->SetRange(kYears);
+    char field[16];
+    // The updates stop early once more writes have been made than may be.
+    for (int e = 0; e < kElevations && writes <= kMostWrites; ++e) {
+      std::snprintf(field, sizeof field, "%10d", 1500 + 100 * e);
+      p->SetElevationText(field);
+      for (int y = 1; y <= kYears && writes <= kMostWrites; ++y) {
+        std::snprintf(field, sizeof field, "%10d", y);
+        p->SetPosition(y);
+        p->SetYearText(field);
+      }
+    }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fclose(out);
-  EXPECT_LT(seconds, 2.0);
+  // Each new elevation is shown at once, and the line is ended at the end; in between the
+  // line is redrawn now and then (one write an update would be two million of them).
+  EXPECT_GT(writes, kElevations);
+  EXPECT_LE(writes, kMostWrites);
 }
 
 TEST(ProgressTest, WithoutADisplayOpenProgressWritesToStandardError) {

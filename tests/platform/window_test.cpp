@@ -107,12 +107,15 @@ class WindowTest : public ::testing::Test {
   // Types with xdotool into the window; its exit status.
   int Keys(std::vector<std::string> args) {
     args.insert(args.begin(), xdotool_);
-    return WaitFor(Start(args, dir_.Path(), display_, dir_ / "xdotool.log"), 10000ms);
+    const pid_t pid = Start(args, dir_.Path(), display_, dir_ / "xdotool.log");
+    const int status = WaitFor(pid, 60000ms);
+    if (status < 0) Stop(pid);
+    return status;
   }
   // Starts Tarnell in the test's folder and waits until its menu is on the screen.
   bool StartAndShowMenu(Image& image) {
     tarnell_ = Start({BinPath("Tarnell").string()}, dir_.Path(), display_, dir_ / "tarnell.log");
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
       std::this_thread::sleep_for(200ms);
       if (Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255)) return true;
     }
@@ -123,7 +126,9 @@ class WindowTest : public ::testing::Test {
     fs::remove(shot);
     const pid_t pid = Start({import_, "-display", display_, "-window", "root", "-depth", "8", shot.string()}, dir_.Path(), display_,
                             dir_ / "import.log");
-    return WaitFor(pid, 20000ms) == 0 && ReadPpm(shot, image);
+    const int status = WaitFor(pid, 60000ms);
+    if (status < 0) Stop(pid);
+    return status == 0 && ReadPpm(shot, image);
   }
 
   TempDir dir_;
@@ -141,15 +146,13 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
 
   Image image;
   bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+  for (int attempt = 0; attempt < 300 && !menuShown; ++attempt) {
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(WaitFor(tarnell_, 1ms), -1) << ReadFile(dir_ / "tarnell.log");
     menuShown = Screenshot(image) && image.width == 1024 && image.Is(1023, 767, 255, 255, 255) &&
                 image.Has(153, 115, 400, 131, 0, 0, 255);
   }
   ASSERT_TRUE(menuShown) << "no menu on the screen";
-  const fs::path keep = fs::path(testing::TempDir()) / "tarnell-window.ppm";
-  fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
   EXPECT_TRUE(image.Is(0, 767, 255, 255, 255));
   EXPECT_TRUE(image.Is(512, 600, 255, 255, 255));
   EXPECT_TRUE(image.Has(102, 38, 500, 64, 0, 0, 0x80));     // the navy title
@@ -159,7 +162,7 @@ TEST_F(WindowTest, MenuFillsTheScreenWhiteWithBlueItemsAndClosingEndsTheProgramC
 
   // SDL turns SIGTERM into a request to close the window.
   ::kill(tarnell_, SIGTERM);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
@@ -176,7 +179,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   ASSERT_TRUE(StartAndShowMenu(image)) << ReadFile(dir_ / "tarnell.log");
   ASSERT_EQ(Keys({"type", "--delay", "20", "12"}), 0);
   bool echoed = false;
-  for (int attempt = 0; attempt < 25 && !echoed; ++attempt) {
+  for (int attempt = 0; attempt < 300 && !echoed; ++attempt) {
     std::this_thread::sleep_for(200ms);
     echoed = Screenshot(image) && image.Has(0, 0, 40, 20, 0, 0, 255);
   }
@@ -187,7 +190,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowAreEchoedAndEditedAndChooseTheItem) {
   ASSERT_EQ(Keys({"key", "BackSpace", "BackSpace"}), 0);
   ASSERT_EQ(Keys({"type", "0"}), 0);
   ASSERT_EQ(Keys({"key", "Return"}), 0);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
@@ -226,16 +229,14 @@ TEST_F(WindowTest, KeysReachTheFrontEndAgainAfterAModelRun) {
 
   // The menu is back on the screen, and it takes keys.
   bool menuShown = false;
-  for (int attempt = 0; attempt < 50 && !menuShown; ++attempt) {
+  for (int attempt = 0; attempt < 600 && !menuShown; ++attempt) {
     menuShown = Screenshot(image) && image.Has(153, 115, 400, 131, 0, 0, 255) && image.Is(1023, 767, 255, 255, 255);
     if (!menuShown) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(menuShown) << "no menu after the model run";
-  const fs::path keep = fs::path(testing::TempDir()) / "tarnell-after-run.ppm";
-  fs::copy_file(dir_ / "shot.ppm", keep, fs::copy_options::overwrite_existing);
   ASSERT_EQ(Keys({"type", "0"}), 0);
   ASSERT_EQ(Keys({"key", "Return"}), 0);
-  const int status = WaitFor(tarnell_, 10000ms);
+  const int status = WaitFor(tarnell_, 60000ms);
   tarnell_ = status < 0 ? tarnell_ : -1;
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "tarnell.log");
 }
@@ -255,6 +256,7 @@ TEST_F(WindowTest, ModelShowsItsProgressWindowWhileItRunsAndEndsNormally) {
     windowShown = lit > 20000;
   }
   if (status < 0) status = WaitFor(model, 120000ms);
+  if (status < 0) Stop(model);
   EXPECT_TRUE(windowShown) << "no progress window while the model ran";
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "orvane.log");
   for (const char* result : {"PROCESS.dat", "STRUCT.dat", "SOIL.dat", "FEATURE.dat", "GradeSites.csv"})

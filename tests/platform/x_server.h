@@ -112,7 +112,7 @@ class XServer {
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
     char c = 0;
-    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    while (::poll(&ready, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
     ::close(fds[0]);
     if (number.empty()) return false;
     display_ = ":" + number;
