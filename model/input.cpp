@@ -37,24 +37,6 @@ constexpr std::string_view kGradeLabel = "\x20\xD1\xF9\xB5\xD8\xB8\xDF\xB3\xCC";
 constexpr float kMissingReal = std::numeric_limits<float>::quiet_NaN();
 constexpr int32_t kMissingInt = std::numeric_limits<int32_t>::min();
 
-// Runs one read of PARA.DAT (or INITIAL.dat, CORRECT.dat); a report of the record library
-// then names what the line holds: `label` gets the report and returns the setting's name.
-template <class Read, class Label>
-void Reading(Read read, Label label) {
-  try {
-    read();
-  } catch (const records::InputError& e) {
-    throw e.Within(label(e));
-  }
-}
-
-// The name of the value a free-format or multi-field read was filling, or the record's.
-std::string ValueName(const records::InputError& e, std::span<const char* const> values, const std::string& record) {
-  const bool known = e.cause() != records::InputError::Cause::EndOfFile && e.value() >= 0 &&
-                     static_cast<size_t>(e.value()) < values.size();
-  return known ? std::string(values[static_cast<size_t>(e.value())]) : record;
-}
-
 std::string Show(float x) {
   char buffer[32];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
@@ -76,10 +58,6 @@ void RequireRange(const records::LineSource& in, int64_t line, const char* name,
 
 void RequireFinite(const records::LineSource& in, int64_t line, const char* name, float value) {
   if (!std::isfinite(value)) Refuse(in, line, std::string(name) + " is not a finite number");
-}
-
-auto Named(const char* name) {
-  return [name](const records::InputError&) { return std::string(name); };
 }
 
 // The front end finds each elevation's block by its whole-metre ElevationKey, so no two
@@ -109,7 +87,7 @@ int32_t ReadIntLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Int(4)};
   int32_t v = 0;
   const InVar vars[] = {&v};
-  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
+  records::ReadFixed(in, layout, vars, name);
   return v;
 }
 
@@ -117,7 +95,7 @@ float ReadSiteLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Fix(7, 2)};
   float v = 0.0f;
   const InVar vars[] = {&v};
-  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
+  records::ReadFixed(in, layout, vars, name);
   RequireFinite(in, in.LineNumber(), name, v);
   return v;
 }
@@ -127,11 +105,7 @@ void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kM
   float v[kMonths] = {};
   InVar vars[kMonths];
   for (int m = 0; m < kMonths; ++m) vars[m] = &v[m];
-  Reading([&] { records::ReadFixed(in, layout, vars); },
-          [name](const records::InputError& e) {
-            if (e.value() < 0 || e.cause() == records::InputError::Cause::EndOfFile) return std::string(name);
-            return std::string(name) + ", month " + std::to_string(e.value() + 1);
-          });
+  records::ReadFixed(in, layout, vars, records::Setting::Numbered(name, "month"));
   for (int m = 1; m <= kMonths; ++m) {
     RequireFinite(in, in.LineNumber(), name, v[m - 1]);
     table(m) = v[m - 1];
@@ -140,19 +114,16 @@ void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kM
 
 // A free-format record that must hold all its values on its own line: the line is taken
 // alone and followed by a slash, so a short line leaves its missing variables at their
-// "missing" marks instead of reading on into the next line. `values` name the variables for
-// the reports, `what` the record.
-void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, std::span<const char* const> values,
-                     const std::string& what) {
+// "missing" marks instead of reading on into the next line. `record` names the record and
+// each of its variables for the reports.
+void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, const records::Setting& record) {
+  const std::string what(record.Name());
   std::string line;
-  if (!in.NextLine(line)) {
-    Reading([&] { records::FailEndOfFile(in); }, [&](const records::InputError&) { return what; });
-  }
+  if (!in.NextLine(line)) records::FailEndOfFile(in, record);
   records::StringSource alone(line + "\n/\n", in.Unit(), in.Name());
   alone.NumberFrom(in.LineNumber());
   try {
-    Reading([&] { records::ReadFree(alone, vars); },
-            [&](const records::InputError& e) { return ValueName(e, values, what); });
+    records::ReadFree(alone, vars, record);
   } catch (const records::InputError& e) {
     if (e.cause() != records::InputError::Cause::EndOfFile) throw;
     Refuse(in, in.LineNumber(), what + ": a quoted text is not closed on this line");
@@ -165,8 +136,7 @@ void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, std::
     if (missing) {
       Refuse(in, in.LineNumber(),
              what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
-                 std::to_string(i + 1) + (i < values.size() ? std::string(" (") + values[i] + ")" : std::string()) +
-                 " is missing");
+                 std::to_string(i + 1) + " (" + record.Label(static_cast<int>(i)) + ") is missing");
     }
   }
 }
@@ -195,7 +165,7 @@ void ReadSpeciesRow(Model& m, records::LineSource& in, int k) {
   static const char* const kValues[] = {"SPNAME", "AGEMAX", "DBHMAX", "HMAX",   "G",       "DDMIN",
                                         "DDMAX",  "LCLASS", "DRCLASS", "NCLASS", "SEEDIN",  "SEEDLOC",
                                         "SPROUTR", "LWT",   "WC",      "WE",     "ALC",     "ALE"};
-  ReadFreeOneLine(in, vars, kValues, "the species row of species " + std::to_string(k));
+  ReadFreeOneLine(in, vars, {"the species row of species " + std::to_string(k), kValues});
   const int64_t line = in.LineNumber();
   RequireToken(in, line, name);
 
@@ -246,10 +216,7 @@ void ReadParameters(Model& m) {
   records::InputFile file(kParaUnit, kParaName);
   records::LineSource& in = file;
 
-  for (int t = 1; t <= 4; ++t) {
-    Reading([&] { records::ReadText(in, S.TITLE(t), 72); },
-            [t](const records::InputError&) { return "TITLE(" + std::to_string(t) + ")"; });
-  }
+  for (int t = 1; t <= 4; ++t) records::ReadText(in, S.TITLE(t), 72, "TITLE(" + std::to_string(t) + ")");
 
   S.INITFLAG = ReadIntLine(in, "INITFLAG");
   S.NPLOT = ReadIntLine(in, "NPLOT");
@@ -288,7 +255,7 @@ void ReadParameters(Model& m) {
     float range[3] = {kMissingReal, kMissingReal, kMissingReal};
     const InVar vars[] = {&range[0], &range[1], &range[2]};
     static const char* const kValues[] = {"ELEV0", "ELEVEND", "ELEVSTEP"};
-    ReadFreeOneLine(in, vars, kValues, "the elevation range");
+    ReadFreeOneLine(in, vars, {"the elevation range", kValues});
     S.ELEV0 = range[0];
     S.ELEVEND = range[1];
     S.ELEVSTEP = range[2];
@@ -323,7 +290,7 @@ void ReadParameters(Model& m) {
     float dt = kMissingReal, dp = kMissingReal;
     const InVar vars[] = {&start, &duration, &dt, &dp};
     static const char* const kValues[] = {"ICCSTART", "ICCDUR", "DTMAX", "DPMAX"};
-    ReadFreeOneLine(in, vars, kValues, "the climate-change ramp");
+    ReadFreeOneLine(in, vars, {"the climate-change ramp", kValues});
     const int64_t line = in.LineNumber();
     if (duration < 0) Refuse(in, line, "ICCDUR = " + Show(duration) + " must not be negative");
     // The run computes ICCSTART + ICCDUR and IYEAR - ICCSTART in 32 bits.
@@ -351,13 +318,10 @@ void ReadParameters(Model& m) {
     if (S.T0(mo) > 5.0f) S.SITEDD = S.SITEDD + (S.T0(mo) - 5.0f) * 30.5f;
   }
 
-  Reading([&] { records::SkipLines(in, 2); }, Named("the two lines before the species rows"));
+  records::SkipLines(in, 2, "the two lines before the species rows");
   for (int k = 1; k <= S.NSPEC; ++k) ReadSpeciesRow(m, in, k);
-  Reading([&] { records::SkipLines(in, 1); }, Named("the line before the species descriptions"));
-  for (int k = 1; k <= S.NSPEC; ++k) {
-    Reading([&] { records::ReadText(in, m.SP.SPDESC(k), 40); },
-            [k](const records::InputError&) { return "SPDESC(" + std::to_string(k) + ")"; });
-  }
+  records::SkipLines(in, 1, "the line before the species descriptions");
+  for (int k = 1; k <= S.NSPEC; ++k) records::ReadText(in, m.SP.SPDESC(k), 40, "SPDESC(" + std::to_string(k) + ")");
 
   S.NREC = OutputSteps(S.NYEARS, S.NOUT);
   S.NSTRUCT = StructureSteps(S.NYEARS, S.NOUT);
@@ -374,8 +338,7 @@ void ReadInitialStand(Model& m) {
     int32_t count = kMissingInt;
     {
       const InVar vars[] = {&count};
-      Reading([&] { records::ReadFree(in, vars); },
-              [j](const records::InputError&) { return "the tree count of plot " + std::to_string(j); });
+      records::ReadFree(in, vars, "the tree count of plot " + std::to_string(j));
     }
     if (count == kMissingInt) Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     if (count < 0 || count > S.MAXTREE) {
@@ -387,8 +350,7 @@ void ReadInitialStand(Model& m) {
       int32_t species = kMissingInt, crown = kMissingInt;
       float d = kMissingReal;
       const InVar vars[] = {&species, &d, &crown};
-      Reading([&] { records::ReadFree(in, vars); },
-              [i, j](const records::InputError&) { return "tree " + std::to_string(i) + " of plot " + std::to_string(j); });
+      records::ReadFree(in, vars, "tree " + std::to_string(i) + " of plot " + std::to_string(j));
       const int64_t line = in.LineNumber();
       if (species == kMissingInt || crown == kMissingInt || std::isnan(d)) {
         Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
@@ -415,8 +377,7 @@ void CheckCorrectionTable() {
       row[mo] = kMissingReal;
       vars[mo] = &row[mo];
     }
-    Reading([&] { records::ReadFree(in, vars); },
-            [r](const records::InputError&) { return "correction row " + std::to_string(r); });
+    records::ReadFree(in, vars, "correction row " + std::to_string(r));
     for (int mo = 0; mo < kMonths; ++mo) {
       if (std::isnan(row[mo])) {
         Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + Show(mo + 1));

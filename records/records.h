@@ -36,11 +36,35 @@ class RunError : public std::runtime_error {
 [[noreturn]] void FailFileNotFound(int unit, std::string_view name);   // "file not found, unit %d, file %s"
 [[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
 
+// What a read fills, as its reports name it: " (NYEARS)". A report about one value of a
+// read of several names that value, by a name of its own (the species row's "DRCLASS") or
+// by its number after the setting's name ("P0, month 3"); the end-of-file report, and every
+// report of a read that has neither, names the setting. A Setting only refers to the texts
+// it is given: they must outlive the read.
+class Setting {
+ public:
+  Setting() = default;  // nothing named: the report says only where
+  Setting(const char* name) : name_(name) {}
+  Setting(std::string_view name) : name_(name) {}
+  Setting(const std::string& name) : name_(name) {}
+  // Values with names of their own, one per variable of the read.
+  Setting(std::string_view name, std::span<const char* const> values) : name_(name), values_(values) {}
+  // Values numbered from 1 after the setting: Numbered("P0", "month") names value 2 "P0, month 3".
+  static Setting Numbered(std::string_view name, std::string_view each);
+
+  std::string_view Name() const { return name_; }
+  // The name of 0-based value `value` of the read; -1 (or a value without a name): the setting's.
+  std::string Label(int value) const;
+
+ private:
+  std::string_view name_;
+  std::span<const char* const> values_;
+  std::string_view each_;
+};
+
 // A report about an input line that says where: the report text of its cause with unit and
 // file, then the line (", line 8", or ", after line 31" when the file ended there), the
 // setting read there when the reader names it (" (NYEARS)") and the text found (": "5O0"").
-// The record library throws it without the setting; a reader that knows what the line holds
-// adds it with Within.
 class InputError : public RunError {
  public:
   enum class Cause : uint8_t {
@@ -49,24 +73,19 @@ class InputError : public RunError {
     Syntax,      // "list-directed I/O syntax error"
     Range,       // "value out of range": a number beyond its variable's type
   };
-  InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value);
+  // `value`: the 0-based variable of the read that failed, -1 for none; `setting` names it.
+  InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value,
+             const Setting& setting = {});
 
   const char* what() const noexcept override { return text_.c_str(); }
   Cause cause() const { return cause_; }
   int64_t line() const { return line_; }
-  int value() const { return value_; }  // 0-based variable of the read that failed; -1 for none
-  // The same report naming the setting that the line holds.
-  InputError Within(std::string_view setting) const;
+  int value() const { return value_; }
 
  private:
-  void Compose();
   Cause cause_;
-  int unit_;
-  std::string name_;
-  int64_t line_;      // number of the line; with EndOfFile the last line there was; -1: unknown
-  std::string found_;
+  int64_t line_;  // number of the line; with EndOfFile the last line there was; -1: unknown
   int value_;
-  std::string setting_;
   std::string text_;
 };
 
@@ -137,9 +156,10 @@ std::string FormatFixedPoint(float value, int width, int decimals);  // ties to 
 
 // Parses one fixed-column record from `line`. Columns beyond the line read as blanks.
 // A field its variable cannot take fails with the conversion report of (unit, name) at
-// line `lineNumber` (none when -1); a number too large for its variable with the range report.
+// line `lineNumber` (none when -1) naming `setting`; a number too large for its variable
+// with the range report.
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
-                std::string_view name, int64_t lineNumber = -1);
+                std::string_view name, int64_t lineNumber = -1, const Setting& setting = {});
 
 // ---------------------------------------------------------------------------------------
 // Sources of input lines: a file opened for reading, or the typed lines of the front end.
@@ -156,22 +176,24 @@ class LineSource {
   virtual int64_t LineNumber() const { return -1; }
 };
 
+// The readers below name `setting` in their reports (see Setting).
+
 // The end-of-file report of `in`, after the last line it gave.
-[[noreturn]] void FailEndOfFile(const LineSource& in);
+[[noreturn]] void FailEndOfFile(const LineSource& in, const Setting& setting = {});
 
 // Reads one fixed-column record: consumes exactly one line (end-of-file report when none).
-void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars);
+void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars, const Setting& setting = {});
 
 // Reads one free-format record: fills `vars` from as many lines as needed and drops the rest
 // of the last one; with no variables it skips exactly one line. Blanks, tabs and one comma
 // separate; a slash ends the read; null values and r*v, r* repeat forms are honoured.
-void ReadFree(LineSource& in, std::span<const InVar> vars);
+void ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting = {});
 
 // Reads a whole-line text into a variable of `length` bytes (cut or blank-padded).
-void ReadText(LineSource& in, std::string& text, size_t length);
+void ReadText(LineSource& in, std::string& text, size_t length, const Setting& setting = {});
 
 // Skips `count` lines (end-of-file report when the input ends first).
-void SkipLines(LineSource& in, int64_t count);
+void SkipLines(LineSource& in, int64_t count, const Setting& setting = {});
 
 // A file opened for reading ("open an existing file"). A missing file fails with the
 // file-not-found report; reading never creates a file.

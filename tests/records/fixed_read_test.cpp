@@ -192,13 +192,14 @@ TEST(ReadFixed, ConversionReportNamesUnitAndFile) {
   StringSource two(" 12 5O0\n", 3, "PlotSite\\PARA.DAT");
   int32_t b = 0;
   std::vector<InVar> both = {&a, &b};
+  static const char* const kNames[] = {"NPLOT", "NYEARS"};
   try {
-    ReadFixed(two, {Int(3), Int(4)}, both);
+    ReadFixed(two, {Int(3), Int(4)}, both, {"the counts", kNames});
     ADD_FAILURE() << "no report";
   } catch (const InputError& e) {
     EXPECT_EQ(e.value(), 1);
     EXPECT_EQ(e.line(), 1);
-    EXPECT_STREQ(e.Within("NYEARS").what(), "input conversion error, unit 3, file PlotSite/PARA.DAT, line 1 (NYEARS): \"5O0\"");
+    EXPECT_STREQ(e.what(), "input conversion error, unit 3, file PlotSite/PARA.DAT, line 1 (NYEARS): \"5O0\"");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,52 @@ TEST(SkipLines, CountsAndEnd) {
   SkipLines(src, 2);
   EXPECT_EQ(Next(src), "3");
   EXPECT_EQ(ReportOf([&] { SkipLines(src, 1); }), "end-of-file during read, unit 5, file F, after line 3");
+}
+
+// A reader given the setting it reads names it in its reports: the value that failed by its
+// own name or by its number, the setting itself when the file ends.
+TEST(ReadReports, NameTheSettingOrTheValueThatFailed) {
+  static const char* const kPair[] = {"LOW", "HIGH"};
+  struct Case {
+    const char* what;
+    const char* text;
+    std::function<void(LineSource&)> read;
+    std::string report;
+  };
+  float x[2] = {};
+  const std::vector<InVar> two = {&x[0], &x[1]};
+  std::string t;
+  const std::string where = "unit 3, file PlotSite/PARA.DAT";
+  const std::vector<Case> cases = {
+      {"a value with a name of its own", "1 x\n", [&](LineSource& in) { ReadFree(in, two, {"the pair", kPair}); },
+       "list-directed I/O syntax error, " + where + ", line 1 (HIGH): \"x\""},
+      {"a numbered value", "1 x\n", [&](LineSource& in) { ReadFree(in, two, Setting::Numbered("P0", "month")); },
+       "list-directed I/O syntax error, " + where + ", line 1 (P0, month 2): \"x\""},
+      {"a numbered field", "  1.00  x\n",
+       [&](LineSource& in) { ReadFixed(in, {Repeat(2, {Fix(6, 2)})}, two, Setting::Numbered("T0", "month")); },
+       "input conversion error, " + where + ", line 1 (T0, month 2): \"x\""},
+      {"values without names", "1 x\n", [&](LineSource& in) { ReadFree(in, two, "tree 1 of plot 1"); },
+       "list-directed I/O syntax error, " + where + ", line 1 (tree 1 of plot 1): \"x\""},
+      {"the end of a named free read", "1\n", [&](LineSource& in) { ReadFree(in, two, {"the pair", kPair}); },
+       "end-of-file during read, " + where + ", after line 1 (the pair)"},
+      {"the end of a numbered fixed read", "",
+       [&](LineSource& in) { ReadFixed(in, {Repeat(2, {Fix(6, 2)})}, two, Setting::Numbered("T0", "month")); },
+       "end-of-file during read, " + where + ", which is empty (T0)"},
+      {"the end of a text", "", [&](LineSource& in) { ReadText(in, t, 72, "TITLE(1)"); },
+       "end-of-file during read, " + where + ", which is empty (TITLE(1))"},
+      {"the end of skipped lines", "a\n", [&](LineSource& in) { SkipLines(in, 2, "the two lines before"); },
+       "end-of-file during read, " + where + ", after line 1 (the two lines before)"},
+      {"the end of a file", "a\n",
+       [&](LineSource& in) {
+         SkipLines(in, 1);
+         FailEndOfFile(in, "SPDESC(2)");
+       },
+       "end-of-file during read, " + where + ", after line 1 (SPDESC(2))"},
+  };
+  for (const Case& c : cases) {
+    StringSource src(c.text, 3, "PlotSite\\PARA.DAT");
+    EXPECT_EQ(ReportOf([&] { c.read(src); }), c.report) << c.what;
+  }
 }
 
 TEST(StringSource, LineEnds) {
