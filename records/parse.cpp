@@ -495,7 +495,7 @@ void ParseFixed(std::string_view line, const Layout& layout, std::span<const InV
                 std::string_view name, int64_t lineNumber, const Setting& setting) {
   const FixedReader reader = RunFixed(line, layout, vars);
   if (reader.failed) {
-    throw InputError(reader.tooLarge ? InputError::Cause::Range : InputError::Cause::Conversion, unit, name,
+    throw InputError(reader.tooLarge ? InputError::Cause::FieldRange : InputError::Cause::Conversion, unit, name,
                      lineNumber, reader.found, static_cast<int>(reader.next) - 1, setting);
   }
 }

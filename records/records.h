@@ -69,9 +69,11 @@ class InputError : public RunError {
  public:
   enum class Cause : uint8_t {
     EndOfFile,   // "end-of-file during read"
-    Conversion,  // "input conversion error"
+    Conversion,  // "input conversion error": a fixed-column field its variable cannot take
     Syntax,      // "list-directed I/O syntax error"
-    Range,       // "value out of range": a number beyond its variable's type
+    Range,       // "value out of range": a free-format number beyond its variable's type
+    FieldRange,  // "input conversion error" too, the text found followed by " (value out of
+                 // range)": a fixed-column field holding a number beyond its variable's type
   };
   // `value`: the 0-based variable of the read that failed, -1 for none; `setting` names it.
   InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value,
@@ -157,7 +159,7 @@ std::string FormatFixedPoint(float value, int width, int decimals);  // ties to 
 // Parses one fixed-column record from `line`. Columns beyond the line read as blanks.
 // A field its variable cannot take fails with the conversion report of (unit, name) at
 // line `lineNumber` (none when -1) naming `setting`; a number too large for its variable
-// with the range report.
+// fails with the same report, "(value out of range)" added.
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
                 std::string_view name, int64_t lineNumber = -1, const Setting& setting = {});
 

@@ -61,7 +61,8 @@ InputError::InputError(Cause cause, int unit, std::string_view name, int64_t lin
                        const Setting& setting)
     : RunError(std::string()), cause_(cause), line_(line), value_(value) {
   static const char* const kCauses[] = {"end-of-file during read", "input conversion error",
-                                        "list-directed I/O syntax error", "value out of range"};
+                                        "list-directed I/O syntax error", "value out of range",
+                                        "input conversion error"};
   text_ = kCauses[static_cast<int>(cause_)];
   text_ += ", unit " + std::to_string(unit) + ", file " + DisplayName(name);
   if (cause_ == Cause::EndOfFile) {
@@ -84,6 +85,7 @@ InputError::InputError(Cause cause, int unit, std::string_view name, int64_t lin
     }
     text_ += ": \"" + shown + "\"";
   }
+  if (cause_ == Cause::FieldRange) text_ += " (value out of range)";
 }
 
 int32_t TruncToInt(double x) {
