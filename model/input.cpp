@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -33,9 +32,6 @@ constexpr int kCorrectUnit = 1;
 
 // The label field of GradeLabels: a blank and "sample-plot elevation" in GBK (9 bytes).
 constexpr std::string_view kGradeLabel = "\x20\xD1\xF9\xB5\xD8\xB8\xDF\xB3\xCC";
-
-constexpr float kMissingReal = std::numeric_limits<float>::quiet_NaN();
-constexpr int32_t kMissingInt = std::numeric_limits<int32_t>::min();
 
 std::string Show(float x) {
   char buffer[32];
@@ -113,31 +109,26 @@ void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kM
 }
 
 // A free-format record that must hold all its values on its own line: the line is taken
-// alone and followed by a slash, so a short line leaves its missing variables at their
-// "missing" marks instead of reading on into the next line. `record` names the record and
-// each of its variables for the reports.
+// alone and followed by a slash, so that a short line ends the read instead of reading on
+// into the next line, and is refused. `record` names the record and each of its variables
+// for the reports.
 void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, const records::Setting& record) {
   const std::string what(record.Name());
   std::string line;
   if (!in.NextLine(line)) records::FailEndOfFile(in, record);
   records::StringSource alone(line + "\n/\n", in.Unit(), in.Name());
   alone.NumberFrom(in.LineNumber());
+  size_t given = 0;
   try {
-    records::ReadFree(alone, vars, record);
+    given = records::ReadFree(alone, vars, record);
   } catch (const records::InputError& e) {
     if (e.cause() != records::InputError::Cause::EndOfFile) throw;
     Refuse(in, in.LineNumber(), what + ": a quoted text is not closed on this line");
   }
-  for (size_t i = 0; i < vars.size(); ++i) {
-    bool missing = false;
-    if (auto* p = std::get_if<float*>(&vars[i])) missing = std::isnan(**p);
-    if (auto* p = std::get_if<int32_t*>(&vars[i])) missing = **p == kMissingInt;
-    if (auto* p = std::get_if<TextVar>(&vars[i])) missing = p->text->size() != p->length;
-    if (missing) {
-      Refuse(in, in.LineNumber(),
-             what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
-                 std::to_string(i + 1) + " (" + record.Label(static_cast<int>(i)) + ") is missing");
-    }
+  if (given < vars.size()) {
+    Refuse(in, in.LineNumber(),
+           what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
+               std::to_string(given + 1) + " (" + record.Label(static_cast<int>(given)) + ") is missing");
   }
 }
 
@@ -155,11 +146,9 @@ void RequireToken(const records::LineSource& in, int64_t line, const std::string
 void ReadSpeciesRow(Model& m, records::LineSource& in, int k) {
   SpeciesTable& SP = m.SP;
   std::string name;
-  float AGEMAX = kMissingReal, DBHMAX = kMissingReal, HMAX = kMissingReal, G = kMissingReal;
-  float DDMIN = kMissingReal, DDMAX = kMissingReal;
-  int32_t LCLASS = kMissingInt, DRCLASS = kMissingInt, NCLASS = kMissingInt, LWT = kMissingInt;
-  float SEEDIN = kMissingReal, SEEDLOC = kMissingReal, SPROUTR = kMissingReal;
-  float WC = kMissingReal, WE = kMissingReal, ALC = kMissingReal, ALE = kMissingReal;
+  float AGEMAX = 0.0f, DBHMAX = 0.0f, HMAX = 0.0f, G = 0.0f, DDMIN = 0.0f, DDMAX = 0.0f;
+  int32_t LCLASS = 0, DRCLASS = 0, NCLASS = 0, LWT = 0;
+  float SEEDIN = 0.0f, SEEDLOC = 0.0f, SPROUTR = 0.0f, WC = 0.0f, WE = 0.0f, ALC = 0.0f, ALE = 0.0f;
   const InVar vars[] = {TextVar{&name, 10}, &AGEMAX, &DBHMAX, &HMAX, &G, &DDMIN, &DDMAX, &LCLASS, &DRCLASS,
                         &NCLASS, &SEEDIN, &SEEDLOC, &SPROUTR, &LWT, &WC, &WE, &ALC, &ALE};
   static const char* const kValues[] = {"SPNAME", "AGEMAX", "DBHMAX", "HMAX",   "G",       "DDMIN",
@@ -252,7 +241,7 @@ void ReadParameters(Model& m) {
   ReadSiteLine(in, "line 13, not used");  // must be readable all the same
 
   {
-    float range[3] = {kMissingReal, kMissingReal, kMissingReal};
+    float range[3] = {};
     const InVar vars[] = {&range[0], &range[1], &range[2]};
     static const char* const kValues[] = {"ELEV0", "ELEVEND", "ELEVSTEP"};
     ReadFreeOneLine(in, vars, {"the elevation range", kValues});
@@ -286,8 +275,8 @@ void ReadParameters(Model& m) {
   S.ELEVREF = ReadSiteLine(in, "ELEVREF");
 
   {
-    int32_t start = kMissingInt, duration = kMissingInt;
-    float dt = kMissingReal, dp = kMissingReal;
+    int32_t start = 0, duration = 0;
+    float dt = 0.0f, dp = 0.0f;
     const InVar vars[] = {&start, &duration, &dt, &dp};
     static const char* const kValues[] = {"ICCSTART", "ICCDUR", "DTMAX", "DPMAX"};
     ReadFreeOneLine(in, vars, {"the climate-change ramp", kValues});
@@ -335,26 +324,23 @@ void ReadInitialStand(Model& m) {
   records::InputFile file(kInitialUnit, kInitialName);
   records::LineSource& in = file;
   for (int j = 1; j <= S.NPLOT; ++j) {
-    int32_t count = kMissingInt;
-    {
-      const InVar vars[] = {&count};
-      records::ReadFree(in, vars, "the tree count of plot " + std::to_string(j));
+    int32_t count = 0;
+    const InVar countVar[] = {&count};
+    if (records::ReadFree(in, countVar, "the tree count of plot " + std::to_string(j)) < 1) {
+      Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     }
-    if (count == kMissingInt) Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     if (count < 0 || count > S.MAXTREE) {
       Refuse(in, in.LineNumber(), "plot " + Show(j) + " holds " + Show(count) + " trees, outside 0 to MAXTREE = " +
                                  Show(S.MAXTREE));
     }
     P.NTREE(j) = count;
     for (int i = 1; i <= count; ++i) {
-      int32_t species = kMissingInt, crown = kMissingInt;
-      float d = kMissingReal;
+      int32_t species = 0, crown = 0;
+      float d = 0.0f;
       const InVar vars[] = {&species, &d, &crown};
-      records::ReadFree(in, vars, "tree " + std::to_string(i) + " of plot " + std::to_string(j));
+      const size_t given = records::ReadFree(in, vars, "tree " + std::to_string(i) + " of plot " + std::to_string(j));
       const int64_t line = in.LineNumber();
-      if (species == kMissingInt || crown == kMissingInt || std::isnan(d)) {
-        Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
-      }
+      if (given < std::size(vars)) Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
       RequireRange(in, line, "the species number", species, 1, S.NSPEC);
       RequireRange(in, line, "the crown base ICB", crown, 1, kLayers);
       P.ISPEC(j, i) = species;
@@ -373,15 +359,10 @@ void CheckCorrectionTable() {
   for (int r = 1; r <= kLatRows; ++r) {
     float row[kMonths];
     InVar vars[kMonths];
-    for (int mo = 0; mo < kMonths; ++mo) {
-      row[mo] = kMissingReal;
-      vars[mo] = &row[mo];
-    }
-    records::ReadFree(in, vars, "correction row " + std::to_string(r));
-    for (int mo = 0; mo < kMonths; ++mo) {
-      if (std::isnan(row[mo])) {
-        Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + Show(mo + 1));
-      }
+    for (int mo = 0; mo < kMonths; ++mo) vars[mo] = &row[mo];
+    const size_t given = records::ReadFree(in, vars, "correction row " + std::to_string(r));
+    if (given < kMonths) {
+      Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + std::to_string(given + 1));
     }
   }
   file.Close();

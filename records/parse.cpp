@@ -1,4 +1,5 @@
 // Reading: fixed-column records, free-format records, whole-line texts, in-memory records.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -317,9 +318,11 @@ class FreeReader {
  public:
   FreeReader(LineSource& in, std::string& line, const Setting& setting) : in_(in), line_(line), setting_(setting) {}
 
-  void Read(std::span<const InVar> vars) {
+  // The number of variables, from the first, that the read gave a value.
+  size_t Read(std::span<const InVar> vars) {
     NewLine();
     size_t& v = v_;
+    size_t unset = vars.size();      // the first variable left without a value
     bool separatorPending = false;
     int64_t repeatLeft = 0;          // copies of the repeated value still to give
     bool repeatNull = false;
@@ -336,6 +339,8 @@ class FreeReader {
           } else {
             Assign(vars[v], line_.data() + repeatStart, repeatEnd - repeatStart);
           }
+        } else {
+          unset = std::min(unset, v);
         }
         ++v;
         continue;
@@ -351,6 +356,7 @@ class FreeReader {
       if (c == ',') {  // a null value
         ++pos_;
         separatorPending = false;
+        unset = std::min(unset, v);
         ++v;
         continue;
       }
@@ -392,6 +398,7 @@ class FreeReader {
       ++v;
     }
     // The rest of the current line is dropped: the next read starts on the next line.
+    return std::min(unset, v);  // a slash leaves v and the variables after it
   }
 
  private:
@@ -510,10 +517,10 @@ void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars
   ParseFixed(line, layout, vars, in.Unit(), in.Name(), in.LineNumber(), setting);
 }
 
-void ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting) {
+size_t ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting) {
   std::string& line = tLine;
   FreeReader reader(in, line, setting);
-  reader.Read(vars);
+  return reader.Read(vars);
 }
 
 void ReadText(LineSource& in, std::string& text, size_t length, const Setting& setting) {

@@ -189,7 +189,9 @@ void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars
 // Reads one free-format record: fills `vars` from as many lines as needed and drops the rest
 // of the last one; with no variables it skips exactly one line. Blanks, tabs and one comma
 // separate; a slash ends the read; null values and r*v, r* repeat forms are honoured.
-void ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting = {});
+// Returns how many variables, from the first, were given a value: all of them unless a slash
+// or a null value left one as it was (the values read after a null value are still taken).
+size_t ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting = {});
 
 // Reads a whole-line text into a variable of `length` bytes (cut or blank-padded).
 void ReadText(LineSource& in, std::string& text, size_t length, const Setting& setting = {});

@@ -86,6 +86,17 @@ TEST(Inpsub, DerivesTheSiteAndSpeciesConstants) {
   EXPECT_EQ(m.SP.ALE(2), 1.8f);  // extra values after the 18th are ignored
 }
 
+// The smallest 32-bit integer is a number like any other: a drought class has no bounds, and
+// the drought index follows from it.
+TEST(Inpsub, SmallestIntegerIsAValueNotAMissingOne) {
+  Para para;
+  para.Line(32) = "OAK 300. 90. 2800. 150. 900. 4000. 3 -2147483648 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8";
+  InputRun run{para};
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.model->SP.DRCLASS(1), INT32_MIN);
+  EXPECT_FLOAT_EQ(run.model->SP.DRTOL(1), 2147483663.0f / 15.0f);
+}
+
 TEST(Inpsub, ReadsSettingsByTheirFieldRules) {
   struct Case {
     int line;
@@ -183,6 +194,8 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {14, "1000. 1001. 0.999", "ELEVSTEP = 0.999 is below 1 m"},
       {14, "3E7 3.00001E7 1.", "elevations 1 and 2 both have the whole-metre key 30000000"},
       {23, "200 50 0.0", "value 4 (DPMAX) is missing"},
+      {14, "1000.,,100.", "value 2 (ELEVEND) is missing"},
+      {23, "-2147483648 50 0.0 0.0", "ICCSTART = -2147483648, ICCDUR = 50 does not fit 32-bit year counts"},
       {23, "200 -1 0.0 0.0", "ICCDUR = -1"},
       {23, "2147483000 1000 0.0 0.0", "32-bit"},
       {23, "-2147483640 10 0.0 0.0", "32-bit"},  // IYEAR - ICCSTART beyond 32 bits
@@ -190,6 +203,10 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 6 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "LCLASS = 6"},
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 0 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 0"},
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 4 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 4"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 -2147483648 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8",
+       "NCLASS = -2147483648 is outside 1 to 3"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. -2147483648 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8",
+       "LCLASS = -2147483648 is outside 1 to 5"},
       {32, "OAK 300. 0. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = 0"},
       {32, "OAK 300. -5. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = -5"},
       {32, "OAK 300. 90. 130. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "HMAX = 130"},
@@ -353,6 +370,10 @@ TEST(Inpsub, RefusesAnInitialStandOutsideTheTables) {
       {"1\r\n1 10.0 0\r\n0\r\n", "crown base ICB = 0"},
       {"1\r\n1 10.0 51\r\n0\r\n", "crown base ICB = 51"},
       {"1\r\n1 10.0 /\r\n0\r\n", "lacks a value"},
+      {"1\r\n1,,3\r\n0\r\n", "lacks a value"},
+      {"-2147483648\r\n", "plot 1 holds -2147483648 trees"},
+      {"1\r\n-2147483648 10.0 1\r\n0\r\n", "species number = -2147483648"},
+      {"1\r\n1 10.0 -2147483648\r\n0\r\n", "crown base ICB = -2147483648"},
   };
   for (const Case& c : cases) {
     Para para;

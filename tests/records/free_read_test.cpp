@@ -118,6 +118,23 @@ TEST(ReadFree, NotANumberIsASyntaxErrorAndTooLargeANumberARangeError) {
   EXPECT_EQ(v, 1.0f);
 }
 
+// What a caller needs to tell a value it was not given from any value it could be given,
+// the smallest integer included.
+TEST(ReadFree, TellsHowManyVariablesFromTheFirstWereGivenAValue) {
+  const struct {
+    const char* text;
+    size_t given;
+  } cases[] = {{"1 2 3", 3},     {"1 2\n3", 3},     {"-2147483648 0 0", 3}, {"1 /", 1},  {"/", 0},
+               {",2,3", 0},      {"1,,3", 1},        {"1 2* 3", 1},          {"3*7", 3}, {"1 2 3 4", 3},
+               {"1,2,,", 2},     {"1 2 3*", 2}};
+  for (const auto& c : cases) {
+    StringSource src(c.text);
+    int32_t v[3] = {};
+    const std::vector<InVar> vars = {&v[0], &v[1], &v[2]};
+    EXPECT_EQ(ReadFree(src, vars), c.given) << c.text;
+  }
+}
+
 TEST(ReadFree, Separators) {
   StringSource src(" 1\t2 ,3,  4 , 5   6\n");
   int32_t v[6] = {};
