@@ -216,7 +216,7 @@ void ReadParameters(Model& m) {
   RequireRange(in, in.LineNumber(), "NYEARS", S.NYEARS, 1, 9999);
   S.NOUT = ReadIntLine(in, "NOUT");
   if (S.NOUT < 1) Refuse(in, in.LineNumber(), "NOUT = " + Show(S.NOUT) + " must be at least 1");
-  ReadIntLine(in, "line 10, not used");  // must be readable all the same
+  ReadIntLine(in, "not used");  // must be readable all the same
 
   S.AREA = ReadSiteLine(in, "AREA");
   if (!(S.AREA > 0.0f)) Refuse(in, in.LineNumber(), "AREA = " + Show(S.AREA) + " must be positive");
@@ -238,7 +238,7 @@ void ReadParameters(Model& m) {
     }
     S.LATROW = static_cast<int32_t>(row);
   }
-  ReadSiteLine(in, "line 13, not used");  // must be readable all the same
+  ReadSiteLine(in, "not used");  // must be readable all the same
 
   {
     float range[3] = {};

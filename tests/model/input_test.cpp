@@ -259,8 +259,12 @@ TEST(Inpsub, ReportsShortAndUnreadableFilesBeforeOpeningTheResults) {
   const Case cases[] = {
       {"letters in an integer field", [](Para& p) { p.Line(8) = " 5O0"; },
        "input conversion error, " + para + ", line 8 (NYEARS): \"5O0\""},
+      {"letters in line 10", [](Para& p) { p.Line(10) = "  x"; },
+       "input conversion error, " + para + ", line 10 (not used): \"x\""},
       {"letters in line 13", [](Para& p) { p.Line(13) = "  x"; },
-       "input conversion error, " + para + ", line 13 (line 13, not used): \"x\""},
+       "input conversion error, " + para + ", line 13 (not used): \"x\""},
+      {"no line 13", [](Para& p) { p.lines.resize(12); },
+       "end-of-file during read, " + para + ", after line 12 (not used)"},
       {"a month that is no number", [](Para& p) { p.Line(26) = "  1.00  1.50  2.5x"; },
        "input conversion error, " + para + ", line 26 (P0, month 3): \"2.5x\""},
       {"a site value beyond single precision", [](Para& p) { p.Line(11) = "1.0E39"; },
