@@ -108,6 +108,14 @@ inline constexpr std::string_view kInternalName = "internal record";
 int32_t TruncToInt(float x);
 int32_t TruncToInt(double x);
 
+// Characters of the programs' texts, which are GBK: a lead byte 0x81 to 0xFE followed by a
+// trail byte 0x40 to 0xFE other than 0x7F is one character of two bytes; every other byte is
+// a character of its own. A text shown to the user is cut only between whole characters.
+// The length of the character that starts at byte `at`: 1 or 2, 0 at the end of the text.
+size_t GbkCharLength(std::string_view text, size_t at);
+// The length of the longest run of whole characters from the start that fits in `bytes` bytes.
+size_t GbkWholePrefix(std::string_view text, size_t bytes);
+
 // File names as the programs spell them ("PlotSite\PARA.DAT", "PlotSite\Process.dat"):
 // backslashes become '/'. An existing file is found by its exact name first, then by a
 // case-insensitive match of each component in its folder; a name that matches nothing keeps

@@ -78,7 +78,7 @@ InputError::InputError(Cause cause, int unit, std::string_view name, int64_t lin
     // The text as found, cut when long, with control bytes shown as blanks so the report
     // stays one readable line.
     constexpr size_t kShown = 40;
-    std::string shown(found.size() > kShown ? found.substr(0, kShown) : found);
+    std::string shown(found.size() > kShown ? found.substr(0, GbkWholePrefix(found, kShown)) : found);
     if (found.size() > kShown) shown += "...";
     for (char& c : shown) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
@@ -96,6 +96,24 @@ int32_t TruncToInt(double x) {
 }
 
 int32_t TruncToInt(float x) { return TruncToInt(static_cast<double>(x)); }
+
+size_t GbkCharLength(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x81 || lead == 0xFF || at + 1 == text.size()) return 1;
+  const auto trail = static_cast<unsigned char>(text[at + 1]);
+  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+size_t GbkWholePrefix(std::string_view text, size_t bytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + GbkCharLength(text, end);
+    if (next > bytes) break;
+    end = next;
+  }
+  return end;
+}
 
 std::string DisplayName(std::string_view programName) {
   std::string name(programName);

@@ -39,6 +39,13 @@ std::string Pad(std::string s, size_t n) {
   return s;
 }
 
+// `n` GBK characters of two bytes.
+std::string Chinese(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\xD6\xD0";
+  return text;
+}
+
 TEST(Inpsub, WritesEveryHeaderLineByteForByte) {
   InputRun run{Para{}};
   ASSERT_EQ(run.error, "");
@@ -273,6 +280,8 @@ TEST(Inpsub, ReportsShortAndUnreadableFilesBeforeOpeningTheResults) {
        "input conversion error, " + para + ", line 24 (T0, month 1): \"1.0E39\" (value out of range)"},
       {"a word in a species row", [](Para& p) { p.Line(32) = "OAK old"; },
        "list-directed I/O syntax error, " + para + ", line 32 (AGEMAX): \"old\""},
+      {"a long quoted text cut between whole GBK characters", [](Para& p) { p.Line(32) = "OAK 1" + Chinese(40); },
+       "list-directed I/O syntax error, " + para + ", line 32 (AGEMAX): \"1" + Chinese(19) + "...\""},
       {"DBHMAX beyond single precision", [](Para& p) { p.Line(33) = "FIR 250. 1.0E39 2500."; },
        "value out of range, " + para + ", line 33 (DBHMAX): \"1.0E39\""},
       {"an elevation that is no number", [](Para& p) { p.Line(14) = "1000. 12OO. 100."; },

@@ -377,6 +377,34 @@ TEST(ReadReports, NameTheSettingOrTheValueThatFailed) {
   }
 }
 
+// A report quotes at most 40 bytes of the text found, and never half a GBK character: a lead
+// byte 0x81 to 0xFE and a trail byte 0x40 to 0xFE other than 0x7F; other bytes stand alone.
+TEST(ReadReports, QuoteALongTextUpToAWholeCharacter) {
+  const std::string a39(39, 'a');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"forty bytes whole", std::string(40, 'a'), std::string(40, 'a')},
+      {"a character that would be halved", a39 + "\xD6\xD0", a39 + "..."},
+      {"a character that fits", std::string(38, 'a') + "\xD6\xD0x", std::string(38, 'a') + "\xD6\xD0..."},
+      {"the lowest lead and trail bytes", a39 + "\x81\x40x", a39 + "..."},
+      {"the highest lead and trail bytes", a39 + "\xFE\xFEx", a39 + "..."},
+      {"a lead byte before a byte that is no trail", a39 + "\x81\x39x", a39 + "\x81..."},
+      {"a lead byte before 0x7F", a39 + "\x81\x7Fx", a39 + "\x81..."},
+      {"0xFF is no lead byte", a39 + "\xFF\x40x", a39 + "\xFF..."},
+  };
+  for (const auto& c : cases) {
+    StringSource src(c.text + "\n", 3, "F");
+    int32_t v = 0;
+    const std::vector<InVar> vars = {&v};
+    EXPECT_EQ(ReportOf([&] { ReadFree(src, vars); }),
+              "list-directed I/O syntax error, unit 3, file F, line 1: \"" + c.shown + "\"")
+        << c.what;
+  }
+}
+
 TEST(StringSource, LineEnds) {
   StringSource src("a\r\nb\n\nc\r\r\nlast");
   EXPECT_EQ(Next(src), "a");
