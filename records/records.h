@@ -31,8 +31,15 @@ class RunError : public std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& report);
 
+// The report of an input file that is not there (FailFileNotFound), apart from the others so
+// that a reader can say how the file comes to be.
+class FileNotFound : public RunError {
+ public:
+  using RunError::RunError;
+};
+
 // The run-time reports that name no line; `name` is the file as the program spelled it, with
-// '/'. The reports about input lines are InputErrors (below).
+// '/'. The reports about input lines are InputErrors (below). A missing file is a FileNotFound.
 [[noreturn]] void FailFileNotFound(int unit, std::string_view name);   // "file not found, unit %d, file %s"
 [[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
 

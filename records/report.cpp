@@ -18,19 +18,23 @@ void Fail(const std::string& report) { throw RunError(report); }
 
 namespace {
 
-[[noreturn]] void FailWith(const char* cause, int unit, std::string_view name) {
+std::string Described(const char* cause, int unit, std::string_view name) {
   std::string report(cause);
   report += ", unit ";
   report += std::to_string(unit);
   report += ", file ";
   report += DisplayName(name);
-  throw RunError(report);
+  return report;
 }
 
 }  // namespace
 
-void FailFileNotFound(int unit, std::string_view name) { FailWith("file not found", unit, name); }
-void FailOverflow(int unit, std::string_view name) { FailWith("output statement overflows record", unit, name); }
+void FailFileNotFound(int unit, std::string_view name) {
+  throw FileNotFound(Described("file not found", unit, name));
+}
+void FailOverflow(int unit, std::string_view name) {
+  throw RunError(Described("output statement overflows record", unit, name));
+}
 
 void FailOpen(int unit, std::string_view name, int error) {
   Fail("cannot open unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
