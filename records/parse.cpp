@@ -322,7 +322,7 @@ class FreeReader {
   size_t Read(std::span<const InVar> vars) {
     NewLine();
     size_t& v = v_;
-    size_t unset = vars.size();      // the first variable left without a value
+    size_t unset = vars.size();  // the first variable left without a value
     bool separatorPending = false;
     int64_t repeatLeft = 0;          // copies of the repeated value still to give
     bool repeatNull = false;

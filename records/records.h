@@ -118,6 +118,7 @@ int32_t TruncToInt(double x);
 // Characters of the programs' texts, which are GBK: a lead byte 0x81 to 0xFE followed by a
 // trail byte 0x40 to 0xFE other than 0x7F is one character of two bytes; every other byte is
 // a character of its own. A text shown to the user is cut only between whole characters.
+
 // The length of the character that starts at byte `at`: 1 or 2, 0 at the end of the text.
 size_t GbkCharLength(std::string_view text, size_t at);
 // The length of the longest run of whole characters from the start that fits in `bytes` bytes.
