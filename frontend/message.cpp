@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "records/records.h"
+
 namespace tarnell {
 
 namespace {
@@ -14,9 +16,11 @@ constexpr std::string_view kMessageFont = "t'Tms Rmn'h15w10b";
 constexpr int kCharWidth = 10;   // of kMessageFont [pixels]
 constexpr int kLineHeight = 22;  // distance between message lines [pixels]
 
-// Splits at '\n' and wraps every line at `columns` bytes; with `atBlanks`, a row that
-// has a blank ends after its last one, so words stay whole.
-std::vector<std::string> WrapLines(std::string_view text, size_t columns, bool atBlanks = false) {
+// Splits at '\n' and wraps every line into rows of whole characters that show at most
+// `columns` bytes (a blank ending a row may stand one past them): a row ends after its last
+// blank, so words stay whole; only a run without blanks longer than a row is broken, between
+// two of its characters. The rows hold every byte of the line.
+std::vector<std::string> WrapLines(std::string_view text, size_t columns) {
   std::vector<std::string> lines;
   columns = std::max<size_t>(columns, 10);
   size_t start = 0;
@@ -25,10 +29,14 @@ std::vector<std::string> WrapLines(std::string_view text, size_t columns, bool a
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     do {
-      size_t row = std::min(columns, line.size());
-      if (atBlanks && row < line.size() && line[row] != ' ') {
-        const size_t blank = line.substr(0, row).rfind(' ');
-        if (blank != std::string_view::npos && blank > 0) row = blank + 1;
+      size_t row = records::GbkWholePrefix(line, columns);
+      if (row < line.size()) {
+        if (line[row] == ' ') {
+          ++row;  // the blank after a full row ends it: the next row starts with a word
+        } else {
+          const size_t blank = line.substr(0, row).rfind(' ');
+          if (blank != std::string_view::npos && blank > 0) row = blank + 1;
+        }
       }
       lines.emplace_back(line.substr(0, row));
       line.remove_prefix(row);
@@ -45,7 +53,8 @@ std::vector<std::string> ReportLines(std::string_view report) {
   while (start < report.size()) {
     size_t end = report.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = report.size();
-    std::string line(report.substr(start, std::min(end - start, kReportLineBytes)));
+    const std::string_view whole = report.substr(start, end - start);
+    std::string line(whole.substr(0, records::GbkWholePrefix(whole, kReportLineBytes)));
     for (char& c : line)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(std::move(line));
@@ -78,18 +87,18 @@ void ShowPage(platform::GraphicsWindow& gw, std::string_view text, std::string_v
 
   const size_t columns = static_cast<size_t>(std::max(1, (width - 2 * left) / kCharWidth));
   int y = top;
-  const auto drawLines = [&](std::string_view lines, bool atBlanks) {
-    for (const std::string& line : WrapLines(lines, columns, atBlanks)) {
+  const auto drawLines = [&](std::string_view lines) {
+    for (const std::string& line : WrapLines(lines, columns)) {
       gw.MoveToPixel(static_cast<int16_t>(left), static_cast<int16_t>(y));
       gw.DrawText(line);
       y += kLineHeight;
     }
   };
   gw.SetDrawColour(12);
-  drawLines(text, false);
+  drawLines(text);
   if (!report.empty()) {
     gw.SetDrawColour(0);
-    drawLines(report, true);
+    drawLines(report);
   }
   gw.SetDrawColour(9);
   gw.MoveToPixel(static_cast<int16_t>(left), static_cast<int16_t>(y + kLineHeight));

@@ -15,7 +15,8 @@ inline constexpr std::string_view kContinuePrompt = "Press Enter to return to th
 inline constexpr std::string_view kEndPrompt = "Press Enter to end the program";
 
 // Writes `text` (lines separated by '\n') to standard error, then shows it on a fresh
-// white page with `prompt` below it and waits for one typed line. When the graphics mode
+// white page with `prompt` below it and waits for one typed line; a line too long for the
+// page is wrapped at its blanks, and always between whole characters. When the graphics mode
 // cannot be set, the text goes to standard error only and nothing is read.
 // Throws platform::InputClosed when no line can come.
 void ShowMessage(platform::GraphicsWindow& gw, std::string_view text, std::string_view prompt = kContinuePrompt);
@@ -31,7 +32,7 @@ inline constexpr size_t kReportLineBytes = 200;  // of one such line, the rest i
 
 // The last `count` lines of a program's standard error that hold anything but blanks, joined
 // by '\n'. A carriage return ends a line too; control bytes are shown as '?'; each line is
-// cut to kReportLineBytes.
+// cut to at most kReportLineBytes, between whole characters.
 std::string LastReportLines(std::string_view report, size_t count = kReportLines);
 
 // The lines of a report that hold `mark`, in the same form.

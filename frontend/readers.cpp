@@ -48,11 +48,12 @@ constexpr int32_t kMaxRowSpecies = 49;    // STRUCT.dat, PROCESS.dat: 50 rows wi
 constexpr int64_t kParaLinesBeforeSpecies = 31;
 constexpr int32_t kPageRows = 4;          // rows of a bar-picture page
 
-// Opens a result file of the model run. When there is none, the report says how to get one.
+// Opens a result file of the model run. When there is none, the report says how to get one;
+// a file that is there but cannot be read is reported as it is.
 InputFile OpenResult(int unit, std::string_view name) {
   try {
     return InputFile(unit, name);
-  } catch (const records::RunError& e) {
+  } catch (const records::FileNotFound& e) {
     Fail(std::string(e.what()) + "\n" + std::string(kRunTheModelFirst));
   }
 }

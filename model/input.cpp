@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -34,27 +33,6 @@ constexpr int kCorrectUnit = 1;
 // The label field of GradeLabels: a blank and "sample-plot elevation" in GBK (9 bytes).
 constexpr std::string_view kGradeLabel = "\x20\xD1\xF9\xB5\xD8\xB8\xDF\xB3\xCC";
 
-constexpr float kMissingReal = std::numeric_limits<float>::quiet_NaN();
-constexpr int32_t kMissingInt = std::numeric_limits<int32_t>::min();
-
-// Runs one read of PARA.DAT (or INITIAL.dat, CORRECT.dat); a report of the record library
-// then names what the line holds: `label` gets the report and returns the setting's name.
-template <class Read, class Label>
-void Reading(Read read, Label label) {
-  try {
-    read();
-  } catch (const records::InputError& e) {
-    throw e.Within(label(e));
-  }
-}
-
-// The name of the value a free-format or multi-field read was filling, or the record's.
-std::string ValueName(const records::InputError& e, std::span<const char* const> values, const std::string& record) {
-  const bool known = e.cause() != records::InputError::Cause::EndOfFile && e.value() >= 0 &&
-                     static_cast<size_t>(e.value()) < values.size();
-  return known ? std::string(values[static_cast<size_t>(e.value())]) : record;
-}
-
 std::string Show(float x) {
   char buffer[32];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
@@ -76,10 +54,6 @@ void RequireRange(const records::LineSource& in, int64_t line, const char* name,
 
 void RequireFinite(const records::LineSource& in, int64_t line, const char* name, float value) {
   if (!std::isfinite(value)) Refuse(in, line, std::string(name) + " is not a finite number");
-}
-
-auto Named(const char* name) {
-  return [name](const records::InputError&) { return std::string(name); };
 }
 
 // The front end finds each elevation's block by its whole-metre ElevationKey, so no two
@@ -109,7 +83,7 @@ int32_t ReadIntLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Int(4)};
   int32_t v = 0;
   const InVar vars[] = {&v};
-  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
+  records::ReadFixed(in, layout, vars, name);
   return v;
 }
 
@@ -117,7 +91,7 @@ float ReadSiteLine(records::LineSource& in, const char* name) {
   static const Layout layout{records::Fix(7, 2)};
   float v = 0.0f;
   const InVar vars[] = {&v};
-  Reading([&] { records::ReadFixed(in, layout, vars); }, Named(name));
+  records::ReadFixed(in, layout, vars, name);
   RequireFinite(in, in.LineNumber(), name, v);
   return v;
 }
@@ -127,11 +101,7 @@ void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kM
   float v[kMonths] = {};
   InVar vars[kMonths];
   for (int m = 0; m < kMonths; ++m) vars[m] = &v[m];
-  Reading([&] { records::ReadFixed(in, layout, vars); },
-          [name](const records::InputError& e) {
-            if (e.value() < 0 || e.cause() == records::InputError::Cause::EndOfFile) return std::string(name);
-            return std::string(name) + ", month " + std::to_string(e.value() + 1);
-          });
+  records::ReadFixed(in, layout, vars, records::Setting::Numbered(name, "month"));
   for (int m = 1; m <= kMonths; ++m) {
     RequireFinite(in, in.LineNumber(), name, v[m - 1]);
     table(m) = v[m - 1];
@@ -139,35 +109,26 @@ void ReadMonthlyLine(records::LineSource& in, const char* name, Table1<float, kM
 }
 
 // A free-format record that must hold all its values on its own line: the line is taken
-// alone and followed by a slash, so a short line leaves its missing variables at their
-// "missing" marks instead of reading on into the next line. `values` name the variables for
-// the reports, `what` the record.
-void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, std::span<const char* const> values,
-                     const std::string& what) {
+// alone and followed by a slash, so that a short line ends the read instead of reading on
+// into the next line, and is refused. `record` names the record and each of its variables
+// for the reports.
+void ReadFreeOneLine(records::LineSource& in, std::span<const InVar> vars, const records::Setting& record) {
+  const std::string what(record.Name());
   std::string line;
-  if (!in.NextLine(line)) {
-    Reading([&] { records::FailEndOfFile(in); }, [&](const records::InputError&) { return what; });
-  }
+  if (!in.NextLine(line)) records::FailEndOfFile(in, record);
   records::StringSource alone(line + "\n/\n", in.Unit(), in.Name());
   alone.NumberFrom(in.LineNumber());
+  size_t given = 0;
   try {
-    Reading([&] { records::ReadFree(alone, vars); },
-            [&](const records::InputError& e) { return ValueName(e, values, what); });
+    given = records::ReadFree(alone, vars, record);
   } catch (const records::InputError& e) {
     if (e.cause() != records::InputError::Cause::EndOfFile) throw;
     Refuse(in, in.LineNumber(), what + ": a quoted text is not closed on this line");
   }
-  for (size_t i = 0; i < vars.size(); ++i) {
-    bool missing = false;
-    if (auto* p = std::get_if<float*>(&vars[i])) missing = std::isnan(**p);
-    if (auto* p = std::get_if<int32_t*>(&vars[i])) missing = **p == kMissingInt;
-    if (auto* p = std::get_if<TextVar>(&vars[i])) missing = p->text->size() != p->length;
-    if (missing) {
-      Refuse(in, in.LineNumber(),
-             what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
-                 std::to_string(i + 1) + (i < values.size() ? std::string(" (") + values[i] + ")" : std::string()) +
-                 " is missing");
-    }
+  if (given < vars.size()) {
+    Refuse(in, in.LineNumber(),
+           what + " must hold all its " + std::to_string(vars.size()) + " values on this one line; value " +
+               std::to_string(given + 1) + " (" + record.Label(static_cast<int>(given)) + ") is missing");
   }
 }
 
@@ -185,17 +146,15 @@ void RequireToken(const records::LineSource& in, int64_t line, const std::string
 void ReadSpeciesRow(Model& m, records::LineSource& in, int k) {
   SpeciesTable& SP = m.SP;
   std::string name;
-  float AGEMAX = kMissingReal, DBHMAX = kMissingReal, HMAX = kMissingReal, G = kMissingReal;
-  float DDMIN = kMissingReal, DDMAX = kMissingReal;
-  int32_t LCLASS = kMissingInt, DRCLASS = kMissingInt, NCLASS = kMissingInt, LWT = kMissingInt;
-  float SEEDIN = kMissingReal, SEEDLOC = kMissingReal, SPROUTR = kMissingReal;
-  float WC = kMissingReal, WE = kMissingReal, ALC = kMissingReal, ALE = kMissingReal;
+  float AGEMAX = 0.0f, DBHMAX = 0.0f, HMAX = 0.0f, G = 0.0f, DDMIN = 0.0f, DDMAX = 0.0f;
+  int32_t LCLASS = 0, DRCLASS = 0, NCLASS = 0, LWT = 0;
+  float SEEDIN = 0.0f, SEEDLOC = 0.0f, SPROUTR = 0.0f, WC = 0.0f, WE = 0.0f, ALC = 0.0f, ALE = 0.0f;
   const InVar vars[] = {TextVar{&name, 10}, &AGEMAX, &DBHMAX, &HMAX, &G, &DDMIN, &DDMAX, &LCLASS, &DRCLASS,
                         &NCLASS, &SEEDIN, &SEEDLOC, &SPROUTR, &LWT, &WC, &WE, &ALC, &ALE};
   static const char* const kValues[] = {"SPNAME", "AGEMAX", "DBHMAX", "HMAX",   "G",       "DDMIN",
                                         "DDMAX",  "LCLASS", "DRCLASS", "NCLASS", "SEEDIN",  "SEEDLOC",
                                         "SPROUTR", "LWT",   "WC",      "WE",     "ALC",     "ALE"};
-  ReadFreeOneLine(in, vars, kValues, "the species row of species " + std::to_string(k));
+  ReadFreeOneLine(in, vars, {"the species row of species " + std::to_string(k), kValues});
   const int64_t line = in.LineNumber();
   RequireToken(in, line, name);
 
@@ -246,10 +205,7 @@ void ReadParameters(Model& m) {
   records::InputFile file(kParaUnit, kParaName);
   records::LineSource& in = file;
 
-  for (int t = 1; t <= 4; ++t) {
-    Reading([&] { records::ReadText(in, S.TITLE(t), 72); },
-            [t](const records::InputError&) { return "TITLE(" + std::to_string(t) + ")"; });
-  }
+  for (int t = 1; t <= 4; ++t) records::ReadText(in, S.TITLE(t), 72, "TITLE(" + std::to_string(t) + ")");
 
   S.INITFLAG = ReadIntLine(in, "INITFLAG");
   S.NPLOT = ReadIntLine(in, "NPLOT");
@@ -260,7 +216,7 @@ void ReadParameters(Model& m) {
   RequireRange(in, in.LineNumber(), "NYEARS", S.NYEARS, 1, 9999);
   S.NOUT = ReadIntLine(in, "NOUT");
   if (S.NOUT < 1) Refuse(in, in.LineNumber(), "NOUT = " + Show(S.NOUT) + " must be at least 1");
-  ReadIntLine(in, "line 10, not used");  // must be readable all the same
+  ReadIntLine(in, "not used");  // must be readable all the same
 
   S.AREA = ReadSiteLine(in, "AREA");
   if (!(S.AREA > 0.0f)) Refuse(in, in.LineNumber(), "AREA = " + Show(S.AREA) + " must be positive");
@@ -282,13 +238,13 @@ void ReadParameters(Model& m) {
     }
     S.LATROW = static_cast<int32_t>(row);
   }
-  ReadSiteLine(in, "line 13, not used");  // must be readable all the same
+  ReadSiteLine(in, "not used");  // must be readable all the same
 
   {
-    float range[3] = {kMissingReal, kMissingReal, kMissingReal};
+    float range[3] = {};
     const InVar vars[] = {&range[0], &range[1], &range[2]};
     static const char* const kValues[] = {"ELEV0", "ELEVEND", "ELEVSTEP"};
-    ReadFreeOneLine(in, vars, kValues, "the elevation range");
+    ReadFreeOneLine(in, vars, {"the elevation range", kValues});
     S.ELEV0 = range[0];
     S.ELEVEND = range[1];
     S.ELEVSTEP = range[2];
@@ -319,11 +275,11 @@ void ReadParameters(Model& m) {
   S.ELEVREF = ReadSiteLine(in, "ELEVREF");
 
   {
-    int32_t start = kMissingInt, duration = kMissingInt;
-    float dt = kMissingReal, dp = kMissingReal;
+    int32_t start = 0, duration = 0;
+    float dt = 0.0f, dp = 0.0f;
     const InVar vars[] = {&start, &duration, &dt, &dp};
     static const char* const kValues[] = {"ICCSTART", "ICCDUR", "DTMAX", "DPMAX"};
-    ReadFreeOneLine(in, vars, kValues, "the climate-change ramp");
+    ReadFreeOneLine(in, vars, {"the climate-change ramp", kValues});
     const int64_t line = in.LineNumber();
     if (duration < 0) Refuse(in, line, "ICCDUR = " + Show(duration) + " must not be negative");
     // The run computes ICCSTART + ICCDUR and IYEAR - ICCSTART in 32 bits.
@@ -351,13 +307,10 @@ void ReadParameters(Model& m) {
     if (S.T0(mo) > 5.0f) S.SITEDD = S.SITEDD + (S.T0(mo) - 5.0f) * 30.5f;
   }
 
-  Reading([&] { records::SkipLines(in, 2); }, Named("the two lines before the species rows"));
+  records::SkipLines(in, 2, "the two lines before the species rows");
   for (int k = 1; k <= S.NSPEC; ++k) ReadSpeciesRow(m, in, k);
-  Reading([&] { records::SkipLines(in, 1); }, Named("the line before the species descriptions"));
-  for (int k = 1; k <= S.NSPEC; ++k) {
-    Reading([&] { records::ReadText(in, m.SP.SPDESC(k), 40); },
-            [k](const records::InputError&) { return "SPDESC(" + std::to_string(k) + ")"; });
-  }
+  records::SkipLines(in, 1, "the line before the species descriptions");
+  for (int k = 1; k <= S.NSPEC; ++k) records::ReadText(in, m.SP.SPDESC(k), 40, "SPDESC(" + std::to_string(k) + ")");
 
   S.NREC = OutputSteps(S.NYEARS, S.NOUT);
   S.NSTRUCT = StructureSteps(S.NYEARS, S.NOUT);
@@ -371,28 +324,23 @@ void ReadInitialStand(Model& m) {
   records::InputFile file(kInitialUnit, kInitialName);
   records::LineSource& in = file;
   for (int j = 1; j <= S.NPLOT; ++j) {
-    int32_t count = kMissingInt;
-    {
-      const InVar vars[] = {&count};
-      Reading([&] { records::ReadFree(in, vars); },
-              [j](const records::InputError&) { return "the tree count of plot " + std::to_string(j); });
+    int32_t count = 0;
+    const InVar countVar[] = {&count};
+    if (records::ReadFree(in, countVar, "the tree count of plot " + std::to_string(j)) < 1) {
+      Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     }
-    if (count == kMissingInt) Refuse(in, in.LineNumber(), "the tree count of plot " + Show(j) + " is missing");
     if (count < 0 || count > S.MAXTREE) {
       Refuse(in, in.LineNumber(), "plot " + Show(j) + " holds " + Show(count) + " trees, outside 0 to MAXTREE = " +
                                  Show(S.MAXTREE));
     }
     P.NTREE(j) = count;
     for (int i = 1; i <= count; ++i) {
-      int32_t species = kMissingInt, crown = kMissingInt;
-      float d = kMissingReal;
+      int32_t species = 0, crown = 0;
+      float d = 0.0f;
       const InVar vars[] = {&species, &d, &crown};
-      Reading([&] { records::ReadFree(in, vars); },
-              [i, j](const records::InputError&) { return "tree " + std::to_string(i) + " of plot " + std::to_string(j); });
+      const size_t given = records::ReadFree(in, vars, "tree " + std::to_string(i) + " of plot " + std::to_string(j));
       const int64_t line = in.LineNumber();
-      if (species == kMissingInt || crown == kMissingInt || std::isnan(d)) {
-        Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
-      }
+      if (given < std::size(vars)) Refuse(in, line, "tree " + Show(i) + " of plot " + Show(j) + " lacks a value");
       RequireRange(in, line, "the species number", species, 1, S.NSPEC);
       RequireRange(in, line, "the crown base ICB", crown, 1, kLayers);
       P.ISPEC(j, i) = species;
@@ -411,16 +359,10 @@ void CheckCorrectionTable() {
   for (int r = 1; r <= kLatRows; ++r) {
     float row[kMonths];
     InVar vars[kMonths];
-    for (int mo = 0; mo < kMonths; ++mo) {
-      row[mo] = kMissingReal;
-      vars[mo] = &row[mo];
-    }
-    Reading([&] { records::ReadFree(in, vars); },
-            [r](const records::InputError&) { return "correction row " + std::to_string(r); });
-    for (int mo = 0; mo < kMonths; ++mo) {
-      if (std::isnan(row[mo])) {
-        Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + Show(mo + 1));
-      }
+    for (int mo = 0; mo < kMonths; ++mo) vars[mo] = &row[mo];
+    const size_t given = records::ReadFree(in, vars, "correction row " + std::to_string(r));
+    if (given < kMonths) {
+      Refuse(in, in.LineNumber(), "correction row " + Show(r) + " lacks the factor of month " + std::to_string(given + 1));
     }
   }
   file.Close();

@@ -1,4 +1,5 @@
 // Reading: fixed-column records, free-format records, whole-line texts, in-memory records.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -315,11 +316,13 @@ inline bool EndsValue(char c) { return c == ' ' || c == '\t' || c == ',' || c ==
 
 class FreeReader {
  public:
-  FreeReader(LineSource& in, std::string& line) : in_(in), line_(line) {}
+  FreeReader(LineSource& in, std::string& line, const Setting& setting) : in_(in), line_(line), setting_(setting) {}
 
-  void Read(std::span<const InVar> vars) {
+  // The number of variables, from the first, that the read gave a value.
+  size_t Read(std::span<const InVar> vars) {
     NewLine();
     size_t& v = v_;
+    size_t unset = vars.size();  // the first variable left without a value
     bool separatorPending = false;
     int64_t repeatLeft = 0;          // copies of the repeated value still to give
     bool repeatNull = false;
@@ -336,6 +339,8 @@ class FreeReader {
           } else {
             Assign(vars[v], line_.data() + repeatStart, repeatEnd - repeatStart);
           }
+        } else {
+          unset = std::min(unset, v);
         }
         ++v;
         continue;
@@ -351,6 +356,7 @@ class FreeReader {
       if (c == ',') {  // a null value
         ++pos_;
         separatorPending = false;
+        unset = std::min(unset, v);
         ++v;
         continue;
       }
@@ -392,6 +398,7 @@ class FreeReader {
       ++v;
     }
     // The rest of the current line is dropped: the next read starts on the next line.
+    return std::min(unset, v);  // a slash leaves v and the variables after it
   }
 
  private:
@@ -404,7 +411,7 @@ class FreeReader {
 
   // The report of the value being read (v_), at the line being read.
   [[noreturn]] void Fail(InputError::Cause cause, std::string_view found) const {
-    throw InputError(cause, in_.Unit(), in_.Name(), in_.LineNumber(), found, static_cast<int>(v_));
+    throw InputError(cause, in_.Unit(), in_.Name(), in_.LineNumber(), found, static_cast<int>(v_), setting_);
   }
 
   char Peek() const { return line_[pos_]; }
@@ -481,6 +488,7 @@ class FreeReader {
 
   LineSource& in_;
   std::string& line_;
+  const Setting& setting_;
   size_t pos_ = 0;
   size_t v_ = 0;  // the variable being filled
   std::string quoted_;
@@ -491,40 +499,40 @@ thread_local std::string tLine;
 }  // namespace
 
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
-                std::string_view name, int64_t lineNumber) {
+                std::string_view name, int64_t lineNumber, const Setting& setting) {
   const FixedReader reader = RunFixed(line, layout, vars);
   if (reader.failed) {
-    throw InputError(reader.tooLarge ? InputError::Cause::Range : InputError::Cause::Conversion, unit, name,
-                     lineNumber, reader.found, static_cast<int>(reader.next) - 1);
+    throw InputError(reader.tooLarge ? InputError::Cause::FieldRange : InputError::Cause::Conversion, unit, name,
+                     lineNumber, reader.found, static_cast<int>(reader.next) - 1, setting);
   }
 }
 
-void FailEndOfFile(const LineSource& in) {
-  throw InputError(InputError::Cause::EndOfFile, in.Unit(), in.Name(), in.LineNumber(), {}, -1);
+void FailEndOfFile(const LineSource& in, const Setting& setting) {
+  throw InputError(InputError::Cause::EndOfFile, in.Unit(), in.Name(), in.LineNumber(), {}, -1, setting);
 }
 
-void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars) {
+void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars, const Setting& setting) {
   std::string& line = tLine;
-  if (!in.NextLine(line)) FailEndOfFile(in);
-  ParseFixed(line, layout, vars, in.Unit(), in.Name(), in.LineNumber());
+  if (!in.NextLine(line)) FailEndOfFile(in, setting);
+  ParseFixed(line, layout, vars, in.Unit(), in.Name(), in.LineNumber(), setting);
 }
 
-void ReadFree(LineSource& in, std::span<const InVar> vars) {
+size_t ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting) {
   std::string& line = tLine;
-  FreeReader reader(in, line);
-  reader.Read(vars);
+  FreeReader reader(in, line, setting);
+  return reader.Read(vars);
 }
 
-void ReadText(LineSource& in, std::string& text, size_t length) {
+void ReadText(LineSource& in, std::string& text, size_t length, const Setting& setting) {
   std::string& line = tLine;
-  if (!in.NextLine(line)) FailEndOfFile(in);
+  if (!in.NextLine(line)) FailEndOfFile(in, setting);
   AssignPadded(text, line, length);
 }
 
-void SkipLines(LineSource& in, int64_t count) {
+void SkipLines(LineSource& in, int64_t count, const Setting& setting) {
   std::string& line = tLine;
   for (int64_t i = 0; i < count; ++i) {
-    if (!in.NextLine(line)) FailEndOfFile(in);
+    if (!in.NextLine(line)) FailEndOfFile(in, setting);
   }
 }
 

@@ -31,42 +31,70 @@ class RunError : public std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& report);
 
+// The report of an input file that is not there (FailFileNotFound), apart from the others so
+// that a reader can say how the file comes to be.
+class FileNotFound : public RunError {
+ public:
+  using RunError::RunError;
+};
+
 // The run-time reports that name no line; `name` is the file as the program spelled it, with
-// '/'. The reports about input lines are InputErrors (below).
+// '/'. The reports about input lines are InputErrors (below). A missing file is a FileNotFound.
 [[noreturn]] void FailFileNotFound(int unit, std::string_view name);   // "file not found, unit %d, file %s"
 [[noreturn]] void FailOverflow(int unit, std::string_view name);       // "output statement overflows record, unit %d, file %s"
+
+// What a read fills, as its reports name it: " (NYEARS)". A report about one value of a
+// read of several names that value, by a name of its own (the species row's "DRCLASS") or
+// by its number after the setting's name ("P0, month 3"); the end-of-file report, and every
+// report of a read that has neither, names the setting. A Setting only refers to the texts
+// it is given: they must outlive the read.
+class Setting {
+ public:
+  Setting() = default;  // nothing named: the report says only where
+  Setting(const char* name) : name_(name) {}
+  Setting(std::string_view name) : name_(name) {}
+  Setting(const std::string& name) : name_(name) {}
+  // Values with names of their own, one per variable of the read.
+  Setting(std::string_view name, std::span<const char* const> values) : name_(name), values_(values) {}
+  // Values numbered from 1 after the setting: Numbered("P0", "month") names value 2 "P0, month 3".
+  static Setting Numbered(std::string_view name, std::string_view each);
+
+  std::string_view Name() const { return name_; }
+  // The name of 0-based value `value` of the read; -1 (or a value without a name): the setting's.
+  std::string Label(int value) const;
+
+ private:
+  std::string_view name_;
+  std::span<const char* const> values_;
+  std::string_view each_;
+};
 
 // A report about an input line that says where: the report text of its cause with unit and
 // file, then the line (", line 8", or ", after line 31" when the file ended there), the
 // setting read there when the reader names it (" (NYEARS)") and the text found (": "5O0"").
-// The record library throws it without the setting; a reader that knows what the line holds
-// adds it with Within.
 class InputError : public RunError {
  public:
   enum class Cause : uint8_t {
     EndOfFile,   // "end-of-file during read"
-    Conversion,  // "input conversion error"
+    Conversion,  // "input conversion error": a fixed-column field its variable cannot take
     Syntax,      // "list-directed I/O syntax error"
-    Range,       // "value out of range": a number beyond its variable's type
+    Range,       // "value out of range": a free-format number beyond its variable's type
+    FieldRange,  // "input conversion error" too, the text found followed by " (value out of
+                 // range)": a fixed-column field holding a number beyond its variable's type
   };
-  InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value);
+  // `value`: the 0-based variable of the read that failed, -1 for none; `setting` names it.
+  InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value,
+             const Setting& setting = {});
 
   const char* what() const noexcept override { return text_.c_str(); }
   Cause cause() const { return cause_; }
   int64_t line() const { return line_; }
-  int value() const { return value_; }  // 0-based variable of the read that failed; -1 for none
-  // The same report naming the setting that the line holds.
-  InputError Within(std::string_view setting) const;
+  int value() const { return value_; }
 
  private:
-  void Compose();
   Cause cause_;
-  int unit_;
-  std::string name_;
-  int64_t line_;      // number of the line; with EndOfFile the last line there was; -1: unknown
-  std::string found_;
+  int64_t line_;  // number of the line; with EndOfFile the last line there was; -1: unknown
   int value_;
-  std::string setting_;
   std::string text_;
 };
 
@@ -86,6 +114,15 @@ inline constexpr std::string_view kInternalName = "internal record";
 // (infinities included) give INT32_MIN or INT32_MAX.
 int32_t TruncToInt(float x);
 int32_t TruncToInt(double x);
+
+// Characters of the programs' texts, which are GBK: a lead byte 0x81 to 0xFE followed by a
+// trail byte 0x40 to 0xFE other than 0x7F is one character of two bytes; every other byte is
+// a character of its own. A text shown to the user is cut only between whole characters.
+
+// The length of the character that starts at byte `at`: 1 or 2, 0 at the end of the text.
+size_t GbkCharLength(std::string_view text, size_t at);
+// The length of the longest run of whole characters from the start that fits in `bytes` bytes.
+size_t GbkWholePrefix(std::string_view text, size_t bytes);
 
 // File names as the programs spell them ("PlotSite\PARA.DAT", "PlotSite\Process.dat"):
 // backslashes become '/'. An existing file is found by its exact name first, then by a
@@ -137,9 +174,10 @@ std::string FormatFixedPoint(float value, int width, int decimals);  // ties to 
 
 // Parses one fixed-column record from `line`. Columns beyond the line read as blanks.
 // A field its variable cannot take fails with the conversion report of (unit, name) at
-// line `lineNumber` (none when -1); a number too large for its variable with the range report.
+// line `lineNumber` (none when -1) naming `setting`; a number too large for its variable
+// fails with the same report, "(value out of range)" added.
 void ParseFixed(std::string_view line, const Layout& layout, std::span<const InVar> vars, int unit,
-                std::string_view name, int64_t lineNumber = -1);
+                std::string_view name, int64_t lineNumber = -1, const Setting& setting = {});
 
 // ---------------------------------------------------------------------------------------
 // Sources of input lines: a file opened for reading, or the typed lines of the front end.
@@ -156,22 +194,26 @@ class LineSource {
   virtual int64_t LineNumber() const { return -1; }
 };
 
+// The readers below name `setting` in their reports (see Setting).
+
 // The end-of-file report of `in`, after the last line it gave.
-[[noreturn]] void FailEndOfFile(const LineSource& in);
+[[noreturn]] void FailEndOfFile(const LineSource& in, const Setting& setting = {});
 
 // Reads one fixed-column record: consumes exactly one line (end-of-file report when none).
-void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars);
+void ReadFixed(LineSource& in, const Layout& layout, std::span<const InVar> vars, const Setting& setting = {});
 
 // Reads one free-format record: fills `vars` from as many lines as needed and drops the rest
 // of the last one; with no variables it skips exactly one line. Blanks, tabs and one comma
 // separate; a slash ends the read; null values and r*v, r* repeat forms are honoured.
-void ReadFree(LineSource& in, std::span<const InVar> vars);
+// Returns how many variables, from the first, were given a value: all of them unless a slash
+// or a null value left one as it was (the values read after a null value are still taken).
+size_t ReadFree(LineSource& in, std::span<const InVar> vars, const Setting& setting = {});
 
 // Reads a whole-line text into a variable of `length` bytes (cut or blank-padded).
-void ReadText(LineSource& in, std::string& text, size_t length);
+void ReadText(LineSource& in, std::string& text, size_t length, const Setting& setting = {});
 
 // Skips `count` lines (end-of-file report when the input ends first).
-void SkipLines(LineSource& in, int64_t count);
+void SkipLines(LineSource& in, int64_t count, const Setting& setting = {});
 
 // A file opened for reading ("open an existing file"). A missing file fails with the
 // file-not-found report; reading never creates a file.

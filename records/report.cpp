@@ -18,19 +18,23 @@ void Fail(const std::string& report) { throw RunError(report); }
 
 namespace {
 
-[[noreturn]] void FailWith(const char* cause, int unit, std::string_view name) {
+std::string Described(const char* cause, int unit, std::string_view name) {
   std::string report(cause);
   report += ", unit ";
   report += std::to_string(unit);
   report += ", file ";
   report += DisplayName(name);
-  throw RunError(report);
+  return report;
 }
 
 }  // namespace
 
-void FailFileNotFound(int unit, std::string_view name) { FailWith("file not found", unit, name); }
-void FailOverflow(int unit, std::string_view name) { FailWith("output statement overflows record", unit, name); }
+void FailFileNotFound(int unit, std::string_view name) {
+  throw FileNotFound(Described("file not found", unit, name));
+}
+void FailOverflow(int unit, std::string_view name) {
+  throw RunError(Described("output statement overflows record", unit, name));
+}
 
 void FailOpen(int unit, std::string_view name, int error) {
   Fail("cannot open unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
@@ -39,46 +43,53 @@ void FailWrite(int unit, std::string_view name, int error) {
   Fail("cannot write unit " + std::to_string(unit) + ", file " + DisplayName(name) + ": " + std::strerror(error));
 }
 
-InputError::InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value)
-    : RunError(std::string()),
-      cause_(cause),
-      unit_(unit),
-      name_(DisplayName(name)),
-      line_(line),
-      found_(found),
-      value_(value) {
-  Compose();
+Setting Setting::Numbered(std::string_view name, std::string_view each) {
+  Setting s(name);
+  s.each_ = each;
+  return s;
 }
 
-InputError InputError::Within(std::string_view setting) const {
-  InputError e = *this;
-  e.setting_ = setting;
-  e.Compose();
-  return e;
+std::string Setting::Label(int value) const {
+  if (value >= 0 && static_cast<size_t>(value) < values_.size()) return values_[static_cast<size_t>(value)];
+  std::string label(name_);
+  if (value >= 0 && !each_.empty()) {
+    label += ", ";
+    label += each_;
+    label += ' ';
+    label += std::to_string(value + 1);
+  }
+  return label;
 }
 
-void InputError::Compose() {
+InputError::InputError(Cause cause, int unit, std::string_view name, int64_t line, std::string_view found, int value,
+                       const Setting& setting)
+    : RunError(std::string()), cause_(cause), line_(line), value_(value) {
   static const char* const kCauses[] = {"end-of-file during read", "input conversion error",
-                                        "list-directed I/O syntax error", "value out of range"};
+                                        "list-directed I/O syntax error", "value out of range",
+                                        "input conversion error"};
   text_ = kCauses[static_cast<int>(cause_)];
-  text_ += ", unit " + std::to_string(unit_) + ", file " + name_;
+  text_ += ", unit " + std::to_string(unit) + ", file " + DisplayName(name);
   if (cause_ == Cause::EndOfFile) {
     if (line_ == 0) text_ += ", which is empty";
     if (line_ > 0) text_ += ", after line " + std::to_string(line_);
   } else if (line_ > 0) {
     text_ += ", line " + std::to_string(line_);
   }
-  if (!setting_.empty()) text_ += " (" + setting_ + ")";
-  if (cause_ != Cause::EndOfFile && !found_.empty()) {
+  // The end of the file is no value of the read: it names the setting.
+  const std::string label = setting.Label(cause_ == Cause::EndOfFile ? -1 : value_);
+  if (!label.empty()) text_ += " (" + label + ")";
+  if (cause_ != Cause::EndOfFile && !found.empty()) {
     // The text as found, cut when long, with control bytes shown as blanks so the report
     // stays one readable line.
     constexpr size_t kShown = 40;
-    std::string shown = found_.size() > kShown ? found_.substr(0, kShown) + "..." : found_;
+    std::string shown(found.size() > kShown ? found.substr(0, GbkWholePrefix(found, kShown)) : found);
+    if (found.size() > kShown) shown += "...";
     for (char& c : shown) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     }
     text_ += ": \"" + shown + "\"";
   }
+  if (cause_ == Cause::FieldRange) text_ += " (value out of range)";
 }
 
 int32_t TruncToInt(double x) {
@@ -89,6 +100,24 @@ int32_t TruncToInt(double x) {
 }
 
 int32_t TruncToInt(float x) { return TruncToInt(static_cast<double>(x)); }
+
+size_t GbkCharLength(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x81 || lead == 0xFF || at + 1 == text.size()) return 1;
+  const auto trail = static_cast<unsigned char>(text[at + 1]);
+  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+size_t GbkWholePrefix(std::string_view text, size_t bytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + GbkCharLength(text, end);
+    if (next > bytes) break;
+    end = next;
+  }
+  return end;
+}
 
 std::string DisplayName(std::string_view programName) {
   std::string name(programName);

@@ -114,10 +114,12 @@ inline Outcome RunFrontEnd(int width, int height, std::vector<Typed> lines) {
   return outcome;
 }
 
+// Whether `text` is on the page: in one drawn text, or wrapped over texts drawn one after
+// the other (the rows of a message run on).
 inline bool PageShows(const Page& page, const std::string& text) {
-  for (const DrawnText& t : page.texts)
-    if (t.bytes.find(text) != std::string::npos) return true;
-  return false;
+  std::string drawn;
+  for (const DrawnText& t : page.texts) drawn += t.bytes;
+  return drawn.find(text) != std::string::npos;
 }
 
 }  // namespace tarnell::testing

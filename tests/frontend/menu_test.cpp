@@ -432,6 +432,45 @@ TEST(MenuFaults, ReaderReportIsShownAndTheMenuComesBack) {
   EXPECT_NE(err.find("unit"), std::string::npos) << err;
 }
 
+// A reader's report too long for the message page is wrapped at its blanks; the text it
+// quotes, a run of GBK characters after an odd number of other bytes, is broken only between
+// whole characters, whatever the page's width.
+TEST(MessageScreen, LongReportWrapsAtBlanksAndOnlyBetweenWholeCharacters) {
+  const auto chinese = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\xD6\xD0";
+    return text;
+  };
+  const std::string first = "list-directed I/O syntax error, ";
+  const std::string second = "unit 2, file PlotSite/para.dat, ";
+  struct Case {
+    int width;  // of the page: 8 tenths of it hold the rows, 10 pixels a byte
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {800, {first + second, "line 32: \"1" + chinese(19) + "...\""}},
+      {400, {first, second, "line 32: ", "\"1" + chinese(15), chinese(4) + "...\""}},
+      {390, {first, second, "line 32: ", "\"1" + chinese(14), chinese(5) + "...\""}},
+  };
+  for (const Case& c : cases) {
+    DataFolder data("");
+    std::string para;
+    for (int i = 1; i <= 31; ++i) para += (i == 14 ? std::string("1500 2000 100") : "line " + std::to_string(i)) + "\r\n";
+    para += "OAK 1" + chinese(40) + " 80.\r\n";  // AGEMAX: no number
+    WriteFile(data.Para(), para);
+    WriteFile(data.Path() / "PlotSite" / "FEATURE.dat",
+              "Latitude  42.0\r\nx\r\nx\r\n           1           1          10\r\nOak\r\n");
+    testing::internal::CaptureStderr();
+    const Outcome outcome = RunFrontEnd(c.width, 600, Lines({"2", "", "0"}));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(outcome.pages.size(), 3u) << c.width;
+    std::vector<std::string> rows;
+    for (const DrawnText& t : outcome.pages[1].texts)
+      if (t.colour == 12) rows.push_back(t.bytes);
+    EXPECT_EQ(rows, c.rows) << c.width;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The menu's hold on PARA.DAT from one menu call to the next: the transect is read anew at
 // every call (so a changed or broken parameter file is seen at the next menu), but not when

@@ -25,6 +25,9 @@ TEST(ReportLinesTest, LastLinesWithSomethingInThem) {
       {"control bytes as question marks", "tab\there\x1b[0m\n", 8, "tab?here?[0m"},
       {"GBK bytes kept", "\xD1\xF9\xB5\xD8\n", 8, "\xD1\xF9\xB5\xD8"},
       {"a long line cut", longLine + "\n", 8, std::string(tarnell::kReportLineBytes, 'x')},
+      {"a long line cut before a character it would halve",
+       std::string(tarnell::kReportLineBytes - 1, 'x') + "\xD1\xF9\xB5\xD8\n", 8,
+       std::string(tarnell::kReportLineBytes - 1, 'x')},
   };
   for (const Case& c : cases) EXPECT_EQ(tarnell::LastReportLines(c.report, c.count), c.shown) << c.what;
 }

@@ -770,6 +770,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"SOILSUB", {"FEATURE.dat"}, "file not found, unit 4, file PlotSite/Soil.dat", true},
                       MissingCase{"GRADE", {}, "file not found, unit 10, file PlotSite/GradeSites.csv", true}));
 
+// A result file that is there but cannot be read is reported with the system's reason; the
+// hint to run the model first belongs to a missing file only.
+TEST_F(ReadersTest, UnreadableResultFileIsReportedWithoutTheRunFirstHint) {
+  struct Case {
+    const char* item;
+    const char* file;  // made unreadable
+    bool link;         // a link to itself instead of a folder
+    std::string report;
+  };
+  const Case cases[] = {
+      {"FEATURE", "FEATURE.dat", false, "cannot open unit 1, file PlotSite/Feature.dat: Is a directory"},
+      {"STRUCT", "STRUCT.dat", false, "cannot open unit 2, file PlotSite/Struct.dat: Is a directory"},
+      {"GROWTH", "PROCESS.dat", true, "cannot open unit 3, file PlotSite/Process.dat: Too many levels of symbolic links"},
+      {"GRADE", "GradeSites.csv", true,
+       "cannot open unit 10, file PlotSite/GradeSites.csv: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Files()) fs::remove_all(dir_ / "PlotSite" / name);
+    Write("FEATURE.dat", FeatureWithCurves(2, {1, 2}));
+    const fs::path file = dir_ / "PlotSite" / c.file;
+    fs::remove(file);
+    if (c.link) {
+      fs::create_symlink(c.file, file);
+    } else {
+      fs::create_directory(file);
+    }
+    RecordingCharts charts;
+    EXPECT_EQ(ErrorOf([&] { RunItem(c.item, charts); }), c.report) << c.item;
+    EXPECT_TRUE(charts.calls.empty()) << c.item;
+  }
+}
+
 TEST_F(ReadersTest, EveryReaderLeavesNoFileOpen) {
   Write("FEATURE.dat", FeatureWithCurves(3, {1, 2, 3}));
   Write("PARA.DAT", ParaDat(3));

@@ -39,6 +39,13 @@ std::string Pad(std::string s, size_t n) {
   return s;
 }
 
+// `n` GBK characters of two bytes.
+std::string Chinese(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\xD6\xD0";
+  return text;
+}
+
 TEST(Inpsub, WritesEveryHeaderLineByteForByte) {
   InputRun run{Para{}};
   ASSERT_EQ(run.error, "");
@@ -84,6 +91,17 @@ TEST(Inpsub, DerivesTheSiteAndSpeciesConstants) {
   EXPECT_EQ(m.SP.SPNAME(2), "FIR       ");
   EXPECT_EQ(m.SP.LWT(2), 10);
   EXPECT_EQ(m.SP.ALE(2), 1.8f);  // extra values after the 18th are ignored
+}
+
+// The smallest 32-bit integer is a number like any other: a drought class has no bounds, and
+// the drought index follows from it.
+TEST(Inpsub, SmallestIntegerIsAValueNotAMissingOne) {
+  Para para;
+  para.Line(32) = "OAK 300. 90. 2800. 150. 900. 4000. 3 -2147483648 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8";
+  InputRun run{para};
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.model->SP.DRCLASS(1), INT32_MIN);
+  EXPECT_FLOAT_EQ(run.model->SP.DRTOL(1), 2147483663.0f / 15.0f);
 }
 
 TEST(Inpsub, ReadsSettingsByTheirFieldRules) {
@@ -183,6 +201,8 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {14, "1000. 1001. 0.999", "ELEVSTEP = 0.999 is below 1 m"},
       {14, "3E7 3.00001E7 1.", "elevations 1 and 2 both have the whole-metre key 30000000"},
       {23, "200 50 0.0", "value 4 (DPMAX) is missing"},
+      {14, "1000.,,100.", "value 2 (ELEVEND) is missing"},
+      {23, "-2147483648 50 0.0 0.0", "ICCSTART = -2147483648, ICCDUR = 50 does not fit 32-bit year counts"},
       {23, "200 -1 0.0 0.0", "ICCDUR = -1"},
       {23, "2147483000 1000 0.0 0.0", "32-bit"},
       {23, "-2147483640 10 0.0 0.0", "32-bit"},  // IYEAR - ICCSTART beyond 32 bits
@@ -190,6 +210,10 @@ TEST(Inpsub, RefusesWhatTheLaterStepsCannotHandle) {
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 6 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "LCLASS = 6"},
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 0 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 0"},
       {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 4 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "NCLASS = 4"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. 3 4 -2147483648 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8",
+       "NCLASS = -2147483648 is outside 1 to 3"},
+      {32, "OAK 300. 90. 2800. 150. 900. 4000. -2147483648 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8",
+       "LCLASS = -2147483648 is outside 1 to 5"},
       {32, "OAK 300. 0. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = 0"},
       {32, "OAK 300. -5. 2800. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "DBHMAX = -5"},
       {32, "OAK 300. 90. 130. 150. 900. 4000. 3 4 2 -0.5 0.5 0.5 6 0.12 2.4 0.16 1.8", "HMAX = 130"},
@@ -242,14 +266,22 @@ TEST(Inpsub, ReportsShortAndUnreadableFilesBeforeOpeningTheResults) {
   const Case cases[] = {
       {"letters in an integer field", [](Para& p) { p.Line(8) = " 5O0"; },
        "input conversion error, " + para + ", line 8 (NYEARS): \"5O0\""},
+      {"letters in line 10", [](Para& p) { p.Line(10) = "  x"; },
+       "input conversion error, " + para + ", line 10 (not used): \"x\""},
       {"letters in line 13", [](Para& p) { p.Line(13) = "  x"; },
-       "input conversion error, " + para + ", line 13 (line 13, not used): \"x\""},
+       "input conversion error, " + para + ", line 13 (not used): \"x\""},
+      {"no line 13", [](Para& p) { p.lines.resize(12); },
+       "end-of-file during read, " + para + ", after line 12 (not used)"},
       {"a month that is no number", [](Para& p) { p.Line(26) = "  1.00  1.50  2.5x"; },
        "input conversion error, " + para + ", line 26 (P0, month 3): \"2.5x\""},
       {"a site value beyond single precision", [](Para& p) { p.Line(11) = "1.0E39"; },
-       "value out of range, " + para + ", line 11 (AREA): \"1.0E39\""},
+       "input conversion error, " + para + ", line 11 (AREA): \"1.0E39\" (value out of range)"},
+      {"a month beyond single precision", [](Para& p) { p.Line(24) = "1.0E39"; },
+       "input conversion error, " + para + ", line 24 (T0, month 1): \"1.0E39\" (value out of range)"},
       {"a word in a species row", [](Para& p) { p.Line(32) = "OAK old"; },
        "list-directed I/O syntax error, " + para + ", line 32 (AGEMAX): \"old\""},
+      {"a long quoted text cut between whole GBK characters", [](Para& p) { p.Line(32) = "OAK 1" + Chinese(40); },
+       "list-directed I/O syntax error, " + para + ", line 32 (AGEMAX): \"1" + Chinese(19) + "...\""},
       {"DBHMAX beyond single precision", [](Para& p) { p.Line(33) = "FIR 250. 1.0E39 2500."; },
        "value out of range, " + para + ", line 33 (DBHMAX): \"1.0E39\""},
       {"an elevation that is no number", [](Para& p) { p.Line(14) = "1000. 12OO. 100."; },
@@ -351,6 +383,10 @@ TEST(Inpsub, RefusesAnInitialStandOutsideTheTables) {
       {"1\r\n1 10.0 0\r\n0\r\n", "crown base ICB = 0"},
       {"1\r\n1 10.0 51\r\n0\r\n", "crown base ICB = 51"},
       {"1\r\n1 10.0 /\r\n0\r\n", "lacks a value"},
+      {"1\r\n1,,3\r\n0\r\n", "lacks a value"},
+      {"-2147483648\r\n", "plot 1 holds -2147483648 trees"},
+      {"1\r\n-2147483648 10.0 1\r\n0\r\n", "species number = -2147483648"},
+      {"1\r\n1 10.0 -2147483648\r\n0\r\n", "crown base ICB = -2147483648"},
   };
   for (const Case& c : cases) {
     Para para;

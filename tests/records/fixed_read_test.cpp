@@ -16,8 +16,8 @@ namespace {
 
 using testutil::ReportOf;
 
-// A field read: the value it gives, or (`fault` set) the end of the report it gives: the
-// cause is a conversion error, or a range error when `range`, then the text found.
+// A field read: the value it gives, or (`fault` set) the end of the report it gives: a
+// conversion error with the text found, and when `range` the cause after it.
 struct IntRead {
   const char* line;
   int width;
@@ -26,8 +26,9 @@ struct IntRead {
   bool range = false;
 };
 
-std::string Expected(const char* cause, const std::string& file, const char* found) {
-  return std::string(cause) + ", " + file + ": \"" + found + "\"";
+// A field beyond its variable's type is a conversion error as well, saying why.
+std::string Expected(bool range, const std::string& file, const char* found) {
+  return "input conversion error, " + file + ": \"" + found + "\"" + (range ? " (value out of range)" : "");
 }
 
 TEST(ParseFixed, IntegerFields) {
@@ -49,8 +50,7 @@ TEST(ParseFixed, IntegerFields) {
       EXPECT_EQ(v, c.expected) << "'" << c.line << "'";
     } else {
       EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Int(c.width)}, vars, 3, "PlotSite/PARA.DAT"); }),
-                Expected(c.range ? "value out of range" : "input conversion error", "unit 3, file PlotSite/PARA.DAT",
-                         c.fault))
+                Expected(c.range, "unit 3, file PlotSite/PARA.DAT", c.fault))
           << "'" << c.line << "'";
     }
   }
@@ -93,7 +93,7 @@ TEST(ParseFixed, FixedPointFields) {
       EXPECT_EQ(std::signbit(v), std::signbit(c.expected)) << c.line;
     } else {
       EXPECT_EQ(ReportOf([&] { ParseFixed(c.line, {Fix(c.width, c.decimals)}, vars, 1, "x"); }),
-                Expected(c.range ? "value out of range" : "input conversion error", "unit 1, file x", c.fault))
+                Expected(c.range, "unit 1, file x", c.fault))
           << "'" << c.line << "'";
     }
   }
@@ -192,13 +192,14 @@ TEST(ReadFixed, ConversionReportNamesUnitAndFile) {
   StringSource two(" 12 5O0\n", 3, "PlotSite\\PARA.DAT");
   int32_t b = 0;
   std::vector<InVar> both = {&a, &b};
+  static const char* const kNames[] = {"NPLOT", "NYEARS"};
   try {
-    ReadFixed(two, {Int(3), Int(4)}, both);
+    ReadFixed(two, {Int(3), Int(4)}, both, {"the counts", kNames});
     ADD_FAILURE() << "no report";
   } catch (const InputError& e) {
     EXPECT_EQ(e.value(), 1);
     EXPECT_EQ(e.line(), 1);
-    EXPECT_STREQ(e.Within("NYEARS").what(), "input conversion error, unit 3, file PlotSite/PARA.DAT, line 1 (NYEARS): \"5O0\"");
+    EXPECT_STREQ(e.what(), "input conversion error, unit 3, file PlotSite/PARA.DAT, line 1 (NYEARS): \"5O0\"");
   }
 }
 

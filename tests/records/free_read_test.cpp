@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,23 @@ TEST(ReadFree, NotANumberIsASyntaxErrorAndTooLargeANumberARangeError) {
   const std::vector<InVar> one = {&v};
   EXPECT_EQ(ReportOf([&] { ReadFree(slash, one); }), "(no report)");  // the slash ends the read before "2x"
   EXPECT_EQ(v, 1.0f);
+}
+
+// What a caller needs to tell a value it was not given from any value it could be given,
+// the smallest integer included.
+TEST(ReadFree, TellsHowManyVariablesFromTheFirstWereGivenAValue) {
+  const struct {
+    const char* text;
+    size_t given;
+  } cases[] = {{"1 2 3", 3},     {"1 2\n3", 3},     {"-2147483648 0 0", 3}, {"1 /", 1},  {"/", 0},
+               {",2,3", 0},      {"1,,3", 1},        {"1 2* 3", 1},          {"3*7", 3}, {"1 2 3 4", 3},
+               {"1,2,,", 2},     {"1 2 3*", 2}};
+  for (const auto& c : cases) {
+    StringSource src(c.text);
+    int32_t v[3] = {};
+    const std::vector<InVar> vars = {&v[0], &v[1], &v[2]};
+    EXPECT_EQ(ReadFree(src, vars), c.given) << c.text;
+  }
 }
 
 TEST(ReadFree, Separators) {
@@ -311,6 +329,80 @@ TEST(SkipLines, CountsAndEnd) {
   SkipLines(src, 2);
   EXPECT_EQ(Next(src), "3");
   EXPECT_EQ(ReportOf([&] { SkipLines(src, 1); }), "end-of-file during read, unit 5, file F, after line 3");
+}
+
+// A reader given the setting it reads names it in its reports: the value that failed by its
+// own name or by its number, the setting itself when the file ends.
+TEST(ReadReports, NameTheSettingOrTheValueThatFailed) {
+  static const char* const kPair[] = {"LOW", "HIGH"};
+  struct Case {
+    const char* what;
+    const char* text;
+    std::function<void(LineSource&)> read;
+    std::string report;
+  };
+  float x[2] = {};
+  const std::vector<InVar> two = {&x[0], &x[1]};
+  std::string t;
+  const std::string where = "unit 3, file PlotSite/PARA.DAT";
+  const std::vector<Case> cases = {
+      {"a value with a name of its own", "1 x\n", [&](LineSource& in) { ReadFree(in, two, {"the pair", kPair}); },
+       "list-directed I/O syntax error, " + where + ", line 1 (HIGH): \"x\""},
+      {"a numbered value", "1 x\n", [&](LineSource& in) { ReadFree(in, two, Setting::Numbered("P0", "month")); },
+       "list-directed I/O syntax error, " + where + ", line 1 (P0, month 2): \"x\""},
+      {"a numbered field", "  1.00  x\n",
+       [&](LineSource& in) { ReadFixed(in, {Repeat(2, {Fix(6, 2)})}, two, Setting::Numbered("T0", "month")); },
+       "input conversion error, " + where + ", line 1 (T0, month 2): \"x\""},
+      {"values without names", "1 x\n", [&](LineSource& in) { ReadFree(in, two, "tree 1 of plot 1"); },
+       "list-directed I/O syntax error, " + where + ", line 1 (tree 1 of plot 1): \"x\""},
+      {"the end of a named free read", "1\n", [&](LineSource& in) { ReadFree(in, two, {"the pair", kPair}); },
+       "end-of-file during read, " + where + ", after line 1 (the pair)"},
+      {"the end of a numbered fixed read", "",
+       [&](LineSource& in) { ReadFixed(in, {Repeat(2, {Fix(6, 2)})}, two, Setting::Numbered("T0", "month")); },
+       "end-of-file during read, " + where + ", which is empty (T0)"},
+      {"the end of a text", "", [&](LineSource& in) { ReadText(in, t, 72, "TITLE(1)"); },
+       "end-of-file during read, " + where + ", which is empty (TITLE(1))"},
+      {"the end of skipped lines", "a\n", [&](LineSource& in) { SkipLines(in, 2, "the two lines before"); },
+       "end-of-file during read, " + where + ", after line 1 (the two lines before)"},
+      {"the end of a file", "a\n",
+       [&](LineSource& in) {
+         SkipLines(in, 1);
+         FailEndOfFile(in, "SPDESC(2)");
+       },
+       "end-of-file during read, " + where + ", after line 1 (SPDESC(2))"},
+  };
+  for (const Case& c : cases) {
+    StringSource src(c.text, 3, "PlotSite\\PARA.DAT");
+    EXPECT_EQ(ReportOf([&] { c.read(src); }), c.report) << c.what;
+  }
+}
+
+// A report quotes at most 40 bytes of the text found, and never half a GBK character: a lead
+// byte 0x81 to 0xFE and a trail byte 0x40 to 0xFE other than 0x7F; other bytes stand alone.
+TEST(ReadReports, QuoteALongTextUpToAWholeCharacter) {
+  const std::string a39(39, 'a');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"forty bytes whole", std::string(40, 'a'), std::string(40, 'a')},
+      {"a character that would be halved", a39 + "\xD6\xD0", a39 + "..."},
+      {"a character that fits", std::string(38, 'a') + "\xD6\xD0x", std::string(38, 'a') + "\xD6\xD0..."},
+      {"the lowest lead and trail bytes", a39 + "\x81\x40x", a39 + "..."},
+      {"the highest lead and trail bytes", a39 + "\xFE\xFEx", a39 + "..."},
+      {"a lead byte before a byte that is no trail", a39 + "\x81\x39x", a39 + "\x81..."},
+      {"a lead byte before 0x7F", a39 + "\x81\x7Fx", a39 + "\x81..."},
+      {"0xFF is no lead byte", a39 + "\xFF\x40x", a39 + "\xFF..."},
+  };
+  for (const auto& c : cases) {
+    StringSource src(c.text + "\n", 3, "F");
+    int32_t v = 0;
+    const std::vector<InVar> vars = {&v};
+    EXPECT_EQ(ReportOf([&] { ReadFree(src, vars); }),
+              "list-directed I/O syntax error, unit 3, file F, line 1: \"" + c.shown + "\"")
+        << c.what;
+  }
 }
 
 TEST(StringSource, LineEnds) {
