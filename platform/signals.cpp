@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -13,8 +14,9 @@ namespace platform {
 namespace {
 
 void (*gCleanup)() noexcept = nullptr;
-sigset_t gEnding;       // the termination signals the watcher takes
-std::mutex gHold;       // held by a TerminationHold; the watcher takes it and keeps it
+sigset_t gEnding;               // the termination signals the watcher takes
+std::mutex gHold;               // held by a TerminationHold; the watcher takes it and keeps it
+std::atomic<bool> gTaken{false};  // the watcher has taken a signal and is ending the program
 
 // Waits for a termination signal, lets a hold end, cleans up and ends the program by the
 // signal: at its default disposition and unblocked in this thread, it is delivered at once.
@@ -22,6 +24,7 @@ void WatchTermination() {
   int sig = 0;
   while (::sigwait(&gEnding, &sig) != 0) {
   }
+  gTaken.store(true);
   gHold.lock();
   if (gCleanup != nullptr) gCleanup();
   struct sigaction byDefault = {};
@@ -62,6 +65,17 @@ void EndSignalsWith(void (*cleanup)() noexcept) {
 }
 
 TerminationHold::TerminationHold() { gHold.lock(); }
-TerminationHold::~TerminationHold() { gHold.unlock(); }
+TerminationHold::~TerminationHold() {
+  // A signal that came during the hold ends the program now: this thread waits for the
+  // watcher to end it, rather than go on and end the program normally first.
+  sigset_t pending;
+  ::sigpending(&pending);
+  bool came = gTaken.load();
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    came = came || (::sigismember(&gEnding, sig) == 1 && ::sigismember(&pending, sig) == 1);
+  }
+  gHold.unlock();
+  while (came) ::pause();
+}
 
 }  // namespace platform
