@@ -19,7 +19,7 @@ std::mutex gHold;               // held by a TerminationHold; the watcher takes 
 std::atomic<bool> gTaken{false};  // the watcher has taken a signal and is ending the program
 
 // Waits for a termination signal, lets a hold end, cleans up and ends the program by the
-// signal: at its default disposition and unblocked in this thread, it is delivered at once.
+// signal.
 void WatchTermination() {
   int sig = 0;
   while (::sigwait(&gEnding, &sig) != 0) {
@@ -27,6 +27,13 @@ void WatchTermination() {
   gTaken.store(true);
   gHold.lock();
   if (gCleanup != nullptr) gCleanup();
+  EndBySignal(sig);
+}
+
+}  // namespace
+
+void EndBySignal(int sig) {
+  // At its default disposition and unblocked in this thread, the signal is delivered at once.
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   ::sigemptyset(&byDefault.sa_mask);
@@ -36,10 +43,8 @@ void WatchTermination() {
   ::sigaddset(&only, sig);
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
-  ::_exit(128 + sig);  // not reached: the signal's default action ends the program
+  ::_exit(128 + sig);  // not reached for a signal whose default action ends the program
 }
-
-}  // namespace
 
 void FailWritesInsteadOfDying() {
   struct sigaction ignore = {};

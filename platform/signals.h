@@ -15,6 +15,10 @@ void FailWritesInsteadOfDying();
 // can interrupt a TerminationHold in any thread. `cleanup` runs on that thread.
 void EndSignalsWith(void (*cleanup)() noexcept);
 
+// Ends the program by `sig` as the signal's default action does, whatever its disposition
+// and whether it is blocked.
+[[noreturn]] void EndBySignal(int sig);
+
 // While a hold lives, a termination signal waits: the program ends by it, after `cleanup`,
 // once the hold is over. One hold at a time; without EndSignalsWith it changes nothing.
 class TerminationHold {

@@ -28,6 +28,7 @@
 
 #include "model/run.h"
 #include "model/state.h"
+#include "platform/signals.h"
 #include "records/records.h"
 
 namespace {
@@ -90,19 +91,7 @@ void RemoveTheRunFolderWhenFuzzingEnds() {
   }
   std::error_code ignored;
   fs::remove_all(runFolder, ignored);
-  if (WIFSIGNALED(status)) {
-    const int sig = WTERMSIG(status);
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    ::sigemptyset(&byDefault.sa_mask);
-    ::sigaction(sig, &byDefault, nullptr);
-    sigset_t only;
-    ::sigemptyset(&only);
-    ::sigaddset(&only, sig);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::kill(::getpid(), sig);
-    ::_exit(128 + sig);
-  }
+  if (WIFSIGNALED(status)) platform::EndBySignal(WTERMSIG(status));
   ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
