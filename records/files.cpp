@@ -139,11 +139,14 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The name beside `path` that holds its previous content while a replacement is under way.
-std::string BackupPath(const std::string& path) {
+// The hidden name beside `path` with `suffix`: ".NAME.suffix" in the same folder.
+std::string Beside(const std::string& path, std::string_view suffix) {
   const size_t base = FolderOf(path).size();
-  return path.substr(0, base) + "." + path.substr(base) + ".previous";
+  return path.substr(0, base) + "." + path.substr(base) + std::string(suffix);
 }
+
+// The name beside `path` that holds its previous content while a replacement is under way.
+std::string BackupPath(const std::string& path) { return Beside(path, ".previous"); }
 
 // ---------------------------------------------------------------------------------------
 // Replacing several files together.
@@ -170,13 +173,13 @@ struct Replacement {
   std::string display;
 };
 
-std::string PathIn(const std::string& folder, const std::string& name) { return folder + name; }
+std::string PathIn(const std::string& folder, std::string_view name) { return folder + std::string(name); }
 
 // 0, or the error that kept the journal from being written.
 int WriteJournal(const std::string& folder, bool undo, const std::vector<Replacement>& files) {
   std::string text = undo ? "undo\n" : "replace\n";
   for (const Replacement& r : files) text += std::string(r.previous ? "1 " : "0 ") + r.name + "\n";
-  const std::string fresh = PathIn(folder, std::string(kJournalNew));
+  const std::string fresh = PathIn(folder, kJournalNew);
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return errno;
   size_t done = 0;
@@ -188,7 +191,7 @@ int WriteJournal(const std::string& folder, bool undo, const std::vector<Replace
   }
   if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
   if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (err == 0 && ::rename(fresh.c_str(), PathIn(folder, std::string(kJournal)).c_str()) != 0) err = errno;
+  if (err == 0 && ::rename(fresh.c_str(), PathIn(folder, kJournal).c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(fresh.c_str());
     return err;
@@ -199,7 +202,7 @@ int WriteJournal(const std::string& folder, bool undo, const std::vector<Replace
 
 // Reads the journal of `folder`; false when there is none (or it cannot be read as one).
 bool ReadJournal(const std::string& folder, bool& undo, std::vector<Replacement>& files) {
-  const std::string path = PathIn(folder, std::string(kJournal));
+  const std::string path = PathIn(folder, kJournal);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   std::string text;
@@ -282,16 +285,13 @@ int Backward(const std::string& folder, const std::vector<Replacement>& files) {
 // Ends a replacement: its backups go, then its journal.
 void Conclude(const std::string& folder, const std::vector<Replacement>& files) {
   for (const Replacement& r : files) ::unlink(BackupPath(PathIn(folder, r.name)).c_str());
-  ::unlink(PathIn(folder, std::string(kJournal)).c_str());
+  ::unlink(PathIn(folder, kJournal).c_str());
   SyncFolder(folder);
 }
 
 }  // namespace
 
-std::string PartialPath(const std::string& path) {
-  const size_t base = FolderOf(path).size();
-  return path.substr(0, base) + "." + path.substr(base) + ".partial";
-}
+std::string PartialPath(const std::string& path) { return Beside(path, ".partial"); }
 
 void RemovePartialFiles() noexcept {
   for (int i = 0; i < kPartialSlots; ++i) {
@@ -321,11 +321,11 @@ void RecoverReplacement(std::span<const std::string_view> programNames) {
     Conclude(folder, files);
   }
   // Whatever else an ended process left: no journal, so nothing of it was put in place.
-  ::unlink(PathIn(folder, std::string(kJournalNew)).c_str());
+  ::unlink(PathIn(folder, kJournalNew).c_str());
   for (const std::string_view programName : programNames) {
     const std::string own = FolderOf(ResolvePath(programName));
     const std::string base = DisplayName(programName).substr(FolderOf(DisplayName(programName)).size());
-    const std::string wanted[] = {"." + base + ".partial", "." + base + ".previous"};
+    const std::string wanted[] = {PartialPath(base), BackupPath(base)};
     DIR* d = ::opendir(own.empty() ? "." : own.c_str());
     if (d == nullptr) continue;
     while (const dirent* e = ::readdir(d)) {
